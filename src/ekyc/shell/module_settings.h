@@ -1,0 +1,37 @@
+#pragma once
+// Settings of the module that the embedding app (or the demo, or a test) may
+// override; the defaults are what a shipped build uses.  They are not part of
+// the host's "set_config" message: they are fixed per build or per embedding.
+#include <QString>
+#include <QStringList>
+
+namespace ekyc {
+
+struct ModuleSettings {
+  // Lead-service base URLs (each ends in "/"), chosen by the configured env.
+  QString leadBaseUrlDev = QStringLiteral("https://lead-api.dev.ekyc.example.com/");
+  QString leadBaseUrlPilot = QStringLiteral("https://lead-api.pilot.ekyc.example.com/");
+  QString leadBaseUrlProd = QStringLiteral("https://lead-api.ekyc.example.com/");
+  // Extra CA certificates (PEM files) trusted besides the system ones.
+  QStringList extraCaCertificateFiles;
+
+  // Time limits in milliseconds.
+  int requestTimeoutMs = 60'000;        // whole exchange of get / getNoLog / post
+  int uploadReadTimeoutMs = 60'000;     // reading the answer of an image upload
+  int videoSendTimeoutMs = 120'000;     // sending the lead-service video upload
+  int partnerSendTimeoutMs = 240'000;   // sending a partner-service upload
+  // Largest answer body accepted; larger answers are failures, not allocations.
+  qint64 maxResponseBytes = 32LL * 1024 * 1024;
+
+  // Shown in the existing-customer dialog and opened from the message dialog.
+  QString hotline = QStringLiteral("1800 6868");
+  QString onlineProductUrl = QStringLiteral("https://ixo.ekyc.example.com/register");
+  // Logo shown when the host's "logo" is absent or not an http(s) URL.
+  QString defaultLogoUrl = QStringLiteral("https://static.ekyc.example.com/logo.png");
+
+  // The settings in force (process-wide; the embedding app may change them
+  // before the module starts).
+  static ModuleSettings& shared();
+};
+
+}  // namespace ekyc
