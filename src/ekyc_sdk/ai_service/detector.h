@@ -1,0 +1,69 @@
+#pragma once
+// The face detector: runs the face detection model on an RGB image and turns
+// its 896 candidate boxes into a short list of detections (box and six key
+// points in fractions of the image), best first.
+//
+// Loading is synchronous: the owner (the face engine's front object) calls
+// loadModel() once, on whatever thread it chooses, before handing the
+// interpreter to the detection worker through handle().  A detector built
+// around a handle does not own the interpreter and loads nothing.  A failed
+// load leaves the detector without interpreter (logged); predict() then
+// returns no result.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ai_service/models/anchor.h"
+#include "ai_service/models/anchor_option.h"
+#include "ai_service/models/detection.h"
+#include "ai_service/models/options_face.h"
+#include "image/rgb_image.h"
+#include "runtime/interpreter.h"
+
+namespace ekyc {
+
+class Detector {
+public:
+  // Asset name of the model, relative to the model directory.
+  static constexpr const char* kModelAsset = "models/face_detection_back.tflite";
+
+  static const OptionsFace options;
+  static const AnchorOption anchors;
+
+  // Adopts the given interpreter as is (not owned); without one the detector
+  // stays empty until loadModel() succeeds.
+  explicit Detector(runtime::InterpreterHandle interpreter = {});
+  ~Detector();
+  Detector(Detector&&) noexcept;
+  Detector& operator=(Detector&&) noexcept;
+  Detector(const Detector&) = delete;
+  Detector& operator=(const Detector&) = delete;
+
+  // Loads kModelAsset from modelDir with default options.  On failure the
+  // error is logged, the interpreter stays absent and false is returned.
+  bool loadModel(const std::string& modelDir);
+  // Same, from an explicit file path.
+  bool loadModelFile(const std::string& filePath);
+
+  bool hasInterpreter() const { return interpreter_ != nullptr; }
+  // Handle to give to a worker; empty when no interpreter is loaded.
+  runtime::InterpreterHandle handle() const { return runtime::InterpreterHandle{interpreter_}; }
+
+  // Nearest-neighbour stretch to inputShape [batch, height, width, channels],
+  // then (v - 127.5) / 127.5 per channel, as floats row by row (R, G, B).
+  std::vector<float> getProcessedImage(const RgbImage& image, std::span<const int> inputShape) const;
+
+  // Detections best first, or std::nullopt without interpreter or when the
+  // model cannot be run on this image.
+  std::optional<std::vector<Detection>> predict(const RgbImage& image);
+
+private:
+  std::unique_ptr<runtime::Interpreter> owned_;
+  runtime::Interpreter* interpreter_ = nullptr;
+  std::vector<Anchor> anchorBoxes_;  // generated on the first predict()
+  std::vector<float> input_;         // reused input buffer
+};
+
+}  // namespace ekyc
