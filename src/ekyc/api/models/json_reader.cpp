@@ -1,0 +1,124 @@
+#include "api/models/json_reader.h"
+
+namespace ekyc::api {
+
+JsonReader::JsonReader(const Json& value) : value_(&value) {
+  if (!value.is_object()) throw ReadError("expected a JSON object");
+}
+
+const Json* JsonReader::find(const char* key) const {
+  auto it = value_->find(key);
+  if (it == value_->end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+void JsonReader::fail(const char* key, const char* expected) {
+  throw ReadError(std::string("\"") + key + "\" is not " + expected);
+}
+
+bool JsonReader::has(const char* key) const { return find(key) != nullptr; }
+
+std::string JsonReader::text(const char* key) const { return textOr(key, std::string()); }
+
+std::string JsonReader::textOr(const char* key, std::string fallback) const {
+  const Json* v = find(key);
+  if (!v) return fallback;
+  if (!v->is_string()) fail(key, "a text");
+  return v->get<std::string>();
+}
+
+std::string JsonReader::requiredText(const char* key) const {
+  const Json* v = find(key);
+  if (!v) throw ReadError(std::string("\"") + key + "\" is missing");
+  if (!v->is_string()) fail(key, "a text");
+  return v->get<std::string>();
+}
+
+std::int64_t JsonReader::integer(const char* key, std::int64_t fallback) const {
+  const Json* v = find(key);
+  if (!v) return fallback;
+  if (v->is_number_unsigned()) {
+    auto u = v->get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(INT64_MAX)) fail(key, "an integer in range");
+    return static_cast<std::int64_t>(u);
+  }
+  if (!v->is_number_integer()) fail(key, "an integer");
+  return v->get<std::int64_t>();
+}
+
+double JsonReader::real(const char* key, double fallback) const {
+  const Json* v = find(key);
+  if (!v) return fallback;
+  if (!v->is_number_float()) fail(key, "a real number");
+  return v->get<double>();
+}
+
+bool JsonReader::truth(const char* key, bool fallback) const {
+  return optionalTruth(key).value_or(fallback);
+}
+
+std::optional<bool> JsonReader::optionalTruth(const char* key) const {
+  const Json* v = find(key);
+  if (!v) return std::nullopt;
+  if (!v->is_boolean()) fail(key, "a truth value");
+  return v->get<bool>();
+}
+
+std::vector<std::string> JsonReader::textList(const char* key) const {
+  std::vector<std::string> out;
+  const Json* v = find(key);
+  if (!v) return out;
+  if (!v->is_array()) fail(key, "a list");
+  for (const auto& item : *v) {
+    if (!item.is_string()) fail(key, "a list of texts");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+Json JsonReader::array(const char* key) const {
+  const Json* v = find(key);
+  if (!v) return Json::array();
+  if (!v->is_array()) fail(key, "a list");
+  return *v;
+}
+
+JsonReader JsonReader::object(const char* key) const {
+  static const Json empty = Json::object();
+  const Json* v = find(key);
+  if (!v) return JsonReader(empty);
+  if (!v->is_object()) fail(key, "an object");
+  return JsonReader(*v);
+}
+
+JsonReader JsonReader::requiredObject(const char* key) const {
+  const Json* v = find(key);
+  if (!v) throw ReadError(std::string("\"") + key + "\" is missing");
+  if (!v->is_object()) fail(key, "an object");
+  return JsonReader(*v);
+}
+
+Json parseObject(std::string_view bytes) {
+  bool tooDeep = false;
+  // The callback sees every nesting level; deep input is refused before it can
+  // exhaust the stack of later recursive code (printing, copying).
+  Json::parser_callback_t guard = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+    if (depth > maxJsonDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  Json value;
+  try {
+    value = Json::parse(bytes.begin(), bytes.end(), guard, /*allow_exceptions=*/true);
+  } catch (const Json::exception& e) {
+    throw ReadError(std::string("not JSON: ") + e.what());
+  }
+  if (tooDeep) throw ReadError("JSON nested too deeply");
+  if (!value.is_object()) throw ReadError("answer is not a JSON object");
+  return value;
+}
+
+std::string dumpCompact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace ekyc::api
