@@ -1,0 +1,49 @@
+#pragma once
+// Client of the partner bank's document service (partner capture mode):
+// multipart uploads of card images, the face image or the face video.  The
+// caller always receives an answer whose body is a JSON object: the service's
+// own (any HTTP status) or one of the two synthetic 408 answers.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "api/api_result.h"
+
+namespace ekyc::api {
+
+class ApiHUXHelper {
+public:
+  explicit ApiHUXHelper(QObject* receiver = nullptr) : receiver_(receiver), guarded_(receiver != nullptr) {}
+
+  static QString getUrl();
+  static HeaderList getHeaderFileUPload();
+
+  // Part "image", name + ".jpeg", "image/jpeg".  Notice "Timed out" on time-out.
+  void upload(const QString& path, const QString& filePath, const QString& name,
+              std::function<void(HttpResponse)> done) const;
+  // Part "filename", "liveness_card.jpeg", "image/jpeg".  Notice "Timed out" on time-out.
+  void uploadImageLivenessCard(const QString& filePath, std::function<void(HttpResponse)> done) const;
+  // Part "video"; "livenss.mov" "file/mov" on iOS, "liveness.mp4" "file/mp4" elsewhere.  No notice.
+  void uploadVideo(const QString& path, const QString& filePath, std::function<void(HttpResponse)> done) const;
+
+  // Paths of the capture flows, ending in the percent-encoded face id type
+  // (and "&sourceType=CardService" for the card sides in "OPEN_CARD" mode).
+  static QString frontPath();
+  static QString backPath();
+  static QString registerFaceIdPath();
+  static inline const QString livenessCardPath =
+      QStringLiteral("rest/v1/services/liveness?action=verify&sourceType=CardService");
+
+  static HttpResponse timeoutAnswer();
+  static HttpResponse failureAnswer();
+
+private:
+  enum class Notice { OnTimeout, Never };
+  void send(const QString& path, const QByteArray& field, const QString& filePath,
+            const QByteArray& fileName, const QByteArray& contentType, Notice notice,
+            std::function<void(HttpResponse)> done) const;
+  QPointer<QObject> receiver_;
+  bool guarded_ = false;
+};
+
+}  // namespace ekyc::api

@@ -1,0 +1,44 @@
+#pragma once
+// Step-one calls: register, register with a changed phone number, OTP check.
+// Each call reports once through its callback: the answer record, or a failure
+// (HTTP status other than 200 after the plain notice "Đã có lỗi xảy ra vui lòng
+// thử lại sau"; transport fault or unreadable answer without a notice).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "api/api_result.h"
+#include "api/models/request/step_one_request_models.h"
+#include "api/models/response/step_one_response_models.h"
+
+namespace ekyc::api {
+
+class StepOneApi {
+public:
+  explicit StepOneApi(QObject* receiver = nullptr) : receiver_(receiver) {}
+
+  void stepOneSubmit(const QString& phone, const QString& pid, const QString& partnerCode,
+                     const QString& referralCode, const QString& campaignId,
+                     ApiCallback<StepOneResponseModel> done) const;
+  void stepOneSubmitChangePhoneNumber(const QString& phone, const QString& pid,
+                                      const QString& partnerCode, const QString& referralCode,
+                                      const QString& campaignId,
+                                      ApiCallback<StepOneResponseModel> done) const;
+  void stepOneConfirmOtp(const QString& phone, const QString& pid,
+                         const QString& sessionToConfirmed, const QString& otp,
+                         const QString& partnerCode, const QString& referralCode,
+                         const QString& campaignId,
+                         ApiCallback<StepOneConfirmOTPResponseModel> done) const;
+
+  // The request bodies (channel and attribution filled from the platform and
+  // the host's configuration).
+  static StepOneRequestModel buildRequest(const QString& phone, const QString& pid,
+                                          const QString& partnerCode, const QString& referralCode,
+                                          const QString& campaignId);
+
+private:
+  QObject* receiver() const { return receiver_.data(); }
+  QPointer<QObject> receiver_;
+};
+
+}  // namespace ekyc::api

@@ -1,0 +1,28 @@
+#pragma once
+// Step-two calls: special-number search, selection and release.  Same failure
+// rules as StepOneApi.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "api/api_result.h"
+#include "api/models/request/step_two_request_models.h"
+#include "api/models/response/step_two_response_models.h"
+
+namespace ekyc::api {
+
+class StepTwoApi {
+public:
+  explicit StepTwoApi(QObject* receiver = nullptr) : receiver_(receiver) {}
+
+  void searchSpecialAccount(const SearchSpecialAccountRequestModel& request,
+                            ApiCallback<SearchSpecialAccountResponseModel> done) const;
+  void selectSpecialAccount(const QString& accountNumber, bool isPhone,
+                            ApiCallback<SelectAccountResponseModel> done) const;
+  void uselectedSpecialAccount(ApiCallback<StepTwoUnSelectSpecialAccountResponseModal> done) const;
+
+private:
+  QPointer<QObject> receiver_;
+};
+
+}  // namespace ekyc::api
