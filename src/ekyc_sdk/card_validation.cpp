@@ -1,0 +1,107 @@
+#include "card_validation.h"
+
+#include <thread>
+
+#include "ai_service/card_liveness.h"
+#include "common/log.h"
+#include "face_validation.h"
+#include "image/image_utils.h"
+#include "image/jpeg.h"
+
+namespace ekyc {
+
+struct CardValidation::Impl : std::enable_shared_from_this<Impl> {
+  Impl(SdkConfig config, CardValidationCallBack& cb, EngineContext ctx)
+      : callback(cb), context(std::move(ctx)), sdkConfig(std::move(config)) {}
+
+  CardValidationCallBack& callback;
+  EngineContext context;
+  SdkConfig sdkConfig;
+  CardLiveness cardLiveness;
+  bool modelLoaded = false;  // set on the host's thread
+  bool loadDone = false;
+  std::thread loader;  // last: joined before the members it uses go away
+
+  void start() {
+    const std::string path = context.models.resolve(context.models.cardLiveness);
+    std::weak_ptr<Impl> weak = weak_from_this();
+    loader = std::thread([this, weak, path] {
+      const bool ok = cardLiveness.loadModelFile(path);
+      context.executor->post([weak, ok] {
+        if (auto self = weak.lock()) {
+          self->modelLoaded = ok;
+          self->loadDone = true;
+        }
+      });
+    });
+  }
+
+  void fail(const char* why) {
+    EKYC_LOG(Warning) << "card check failed: " << why;
+    callback.takePicture(std::nullopt, std::nullopt, false);
+  }
+};
+
+CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack& callback, EngineContext context) {
+  if (!context.executor) context.executor = std::make_shared<ManualExecutor>();
+  impl_ = std::make_shared<Impl>(std::move(sdkConfig), callback, std::move(context));
+  impl_->start();
+}
+
+CardValidation::~CardValidation() {
+  if (impl_->loader.joinable()) impl_->loader.join();
+}
+
+void CardValidation::detect(const CameraImage& cameraImage) {
+  std::optional<RgbImage> image = ImageUtils::convertCameraImage(cameraImage);
+  if (!image) return impl_->fail("frame not convertible");
+  RgbImage upright = ImageUtils::uprightForCamera(std::move(*image), impl_->sdkConfig.cameraDescription);
+  detectImage(ImageUtils::cropImage(upright, impl_->sdkConfig));
+}
+
+void CardValidation::detectFromFile(const std::string& path) {
+  auto bytes = jpeg::readFile(path);
+  if (!bytes) return impl_->fail("picture file unreadable");
+  std::optional<RgbImage> image = jpeg::decode(*bytes, /*applyOrientation=*/true);
+  if (!image) return impl_->fail("picture not decodable");
+  detectImage(ImageUtils::cropImage(*image, impl_->sdkConfig));
+}
+
+void CardValidation::detectImage(std::optional<RgbImage> image) {
+  if (!image || image->empty()) return impl_->fail("no image");
+  if (!impl_->modelLoaded) return impl_->fail("card model not loaded");
+  std::optional<std::vector<float>> scores = impl_->cardLiveness.predict(*image);
+  if (!scores) return impl_->fail("card model not runnable");
+  std::optional<CardVerdict> v = verdict(*scores, impl_->sdkConfig.validationStep);
+  if (!v) return impl_->fail("card model output has no usable class");
+  RgbImage resized = ImageUtils::resize(*image);
+  if (resized.empty()) return impl_->fail("crop not resizable");
+  impl_->callback.takePicture(std::move(resized), v->cardClass, v->isValid);
+}
+
+void CardValidation::changeCamera(const CameraDescription& camera) { impl_->sdkConfig.cameraDescription = camera; }
+const SdkConfig& CardValidation::sdkConfig() const { return impl_->sdkConfig; }
+bool CardValidation::isModelReady() const { return impl_->modelLoaded; }
+bool CardValidation::loadFinished() const { return impl_->loadDone; }
+
+bool CardValidation::validation(CardValidationClass c, ValidationStep step) {
+  using C = CardValidationClass;
+  if (c == C::valid_PASSPORT) return true;
+  if (step == ValidationStep::CARDFRONT) return c == C::valid_front_CCCD || c == C::valid_front_CMND || c == C::valid_front_chip;
+  return c == C::valid_back_CCCD || c == C::valid_back_CMND || c == C::valid_back_chip;
+}
+
+std::optional<CardVerdict> CardValidation::verdict(std::span<const float> scores, ValidationStep step) {
+  using C = CardValidationClass;
+  if (scores.empty()) return std::nullopt;
+  std::optional<C> cls = cardClassFromIndex(FaceValidation::getMaxIndex(scores));
+  if (!cls) return std::nullopt;
+  const bool ok = validation(*cls, step);
+  const bool validCardOfASide = *cls == C::valid_front_CCCD || *cls == C::valid_back_CCCD ||
+                                *cls == C::valid_front_CMND || *cls == C::valid_back_CMND ||
+                                *cls == C::valid_front_chip || *cls == C::valid_back_chip;
+  if (!ok && validCardOfASide) return CardVerdict{C::invalid_SIDE, false};
+  return CardVerdict{*cls, ok};
+}
+
+}  // namespace ekyc

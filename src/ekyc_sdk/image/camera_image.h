@@ -1,0 +1,29 @@
+#pragma once
+// A camera frame as the platform's camera service delivers it: a format, a size
+// and one to three planes of raw bytes with their layout.  Frames come from
+// outside the engine, so every layout value is checked before a byte is read
+// (see ImageUtils).
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ekyc {
+
+enum class ImageFormatGroup { Unknown, Yuv420, Bgra8888, Jpeg, Nv21 };
+
+struct Plane {
+  std::vector<std::uint8_t> bytes;
+  int bytesPerRow = 0;
+  std::optional<int> bytesPerPixel;  // absent when the platform does not say
+  std::optional<int> width;          // plane width in pixels, when known
+  std::optional<int> height;         // plane height in pixels, when known
+};
+
+struct CameraImage {
+  ImageFormatGroup format = ImageFormatGroup::Unknown;
+  int width = 0;
+  int height = 0;
+  std::vector<Plane> planes;
+};
+
+}  // namespace ekyc

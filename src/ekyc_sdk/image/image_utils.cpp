@@ -1,0 +1,317 @@
+#include "image/image_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/log.h"
+#include "common/platform.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ekyc {
+namespace {
+
+using u64 = std::uint64_t;
+
+// Per-chroma-value offsets added to Y.  With n the exact numerator over 1024
+// (or 131072), rounding halves away from zero and clamping to 0..255 equal
+// clamping floor((n + half) / denominator): the two roundings differ only for
+// negative halves, which clamp to 0 either way.  Since Y enters n as a whole
+// multiple of the denominator, the floor splits into Y + floor(offset).
+struct ChromaTables {
+  std::int16_t r[256];   // from V
+  std::int16_t b[256];   // from U
+  std::int32_t gu[256];  // numerator parts of G over 131072, summed then shifted
+  std::int32_t gv[256];
+  ChromaTables() {
+    for (int c = 0; c < 256; ++c) {
+      r[c] = static_cast<std::int16_t>((1436 * c - 179 * 1024 + 512) >> 10);
+      b[c] = static_cast<std::int16_t>((1814 * c - 227 * 1024 + 512) >> 10);
+      gu[c] = (135 * 131072 + 65536) - 46549 * c;
+      gv[c] = -93604 * c;
+    }
+  }
+  std::int16_t g(int u, int v) const { return static_cast<std::int16_t>((gu[u] + gv[v]) >> 17); }
+};
+
+const ChromaTables& tables() {
+  static const ChromaTables t;
+  return t;
+}
+
+inline std::uint32_t clampByte(int v) { return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+inline std::uint32_t packPixel(int y, int dr, int dg, int db) {
+  return 0xFF000000u | (clampByte(y + db) << 16) | (clampByte(y + dg) << 8) | clampByte(y + dr);
+}
+
+const char* formatName(ImageFormatGroup f) {
+  switch (f) {
+    case ImageFormatGroup::Yuv420: return "yuv420";
+    case ImageFormatGroup::Bgra8888: return "bgra8888";
+    case ImageFormatGroup::Jpeg: return "jpeg";
+    case ImageFormatGroup::Nv21: return "nv21";
+    case ImageFormatGroup::Unknown: break;
+  }
+  return "unknown";
+}
+
+std::nullopt_t reject(const char* what) {
+  EKYC_LOG(Warning) << "camera frame rejected: " << what;
+  return std::nullopt;
+}
+
+// Converts one luma row with the expanded chroma offsets of its row pair.
+void convertRow(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg, const std::int16_t* db,
+                std::uint32_t* out, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; x + 16 <= width; x += 16) {
+    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+    const __m128i ylo = _mm_unpacklo_epi8(yv, zero);
+    const __m128i yhi = _mm_unpackhi_epi8(yv, zero);
+    auto channel = [&](const std::int16_t* d) {
+      const __m128i lo = _mm_add_epi16(ylo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)));
+      const __m128i hi = _mm_add_epi16(yhi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x + 8)));
+      return _mm_packus_epi16(lo, hi);  // saturation is exactly the clamp to 0..255
+    };
+    const __m128i r = channel(dr);
+    const __m128i g = channel(dg);
+    const __m128i b = channel(db);
+    const __m128i rgLo = _mm_unpacklo_epi8(r, g);
+    const __m128i rgHi = _mm_unpackhi_epi8(r, g);
+    const __m128i baLo = _mm_unpacklo_epi8(b, alpha);
+    const __m128i baHi = _mm_unpackhi_epi8(b, alpha);
+    auto* o = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(o + 0, _mm_unpacklo_epi16(rgLo, baLo));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(rgLo, baLo));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(rgHi, baHi));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rgHi, baHi));
+  }
+#endif
+  for (; x < width; ++x) out[x] = packPixel(y[x], dr[x], dg[x], db[x]);
+}
+
+}  // namespace
+
+std::int64_t ImageUtils::roundHalfAway(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 1099511627776.0;  // 2^40
+  value = std::clamp(value, -kLimit, kLimit);
+  return static_cast<std::int64_t>(std::round(value));
+}
+
+std::uint32_t ImageUtils::yuv2rgb(int y, int u, int v) {
+  y = std::clamp(y, 0, 255);
+  u = std::clamp(u, 0, 255);
+  v = std::clamp(v, 0, 255);
+  const ChromaTables& t = tables();
+  return packPixel(y, t.r[v], t.g(u, v), t.b[u]);
+}
+
+std::optional<RgbImage> ImageUtils::convertCameraImage(const CameraImage& frame) {
+  switch (frame.format) {
+    case ImageFormatGroup::Yuv420: return convertYUV420ToImage(frame);
+    case ImageFormatGroup::Bgra8888: return convertBGRA8888ToImage(frame);
+    default:
+      EKYC_LOG(Warning) << "camera frame rejected: unsupported format " << formatName(frame.format);
+      return std::nullopt;
+  }
+}
+
+std::optional<RgbImage> ImageUtils::convertYUV420ToImage(const CameraImage& frame) {
+  const int width = frame.width;
+  const int height = frame.height;
+  if (frame.planes.size() < 3) return reject("YUV 4:2:0 needs three planes");
+  if (width <= 0 || height <= 0) return reject("non-positive size");
+  const Plane& py = frame.planes[0];
+  const Plane& pu = frame.planes[1];
+  const Plane& pv = frame.planes[2];
+  if (py.bytesPerRow < width) return reject("luma row stride below the width");
+  const u64 lumaNeed = u64(py.bytesPerRow) * u64(height - 1) + u64(width);
+  if (py.bytes.size() < lumaNeed) return reject("luma plane shorter than its rows");
+
+  const int pixelStride = pu.bytesPerPixel.value_or(0);
+  if (pixelStride != 1 && pixelStride != 2) return reject("chroma pixel stride other than 1 or 2");
+  const int chromaWidth = (width + 1) / 2;
+  const int chromaHeight = (height + 1) / 2;
+  const u64 chromaRowBytes = u64(pixelStride) * u64(chromaWidth - 1) + 1;
+  if (pu.bytesPerRow < 0 || u64(pu.bytesPerRow) < chromaRowBytes)
+    return reject("chroma row stride below the row's bytes");
+  const u64 chromaNeed = u64(pu.bytesPerRow) * u64(chromaHeight - 1) + chromaRowBytes;
+  if (pu.bytes.size() < chromaNeed || pv.bytes.size() < chromaNeed)
+    return reject("chroma plane shorter than its rows");
+
+  RgbImage out(width, height);
+  const ChromaTables& t = tables();
+  // Chroma offsets of one row pair, expanded to full width so that the luma
+  // loop runs over plain arrays.
+  std::vector<std::int16_t> offsets(3 * (static_cast<std::size_t>(width) + 16));
+  std::int16_t* dr = offsets.data();
+  std::int16_t* dg = dr + width + 16;
+  std::int16_t* db = dg + width + 16;
+  const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
+  for (int h = 0; h < height; ++h) {
+    if ((h & 1) == 0) {
+      const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+      const std::uint8_t* v = pv.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+      for (int c = 0; c < chromaWidth; ++c) {
+        const int uu = u[c * pixelStride];
+        const int vv = v[c * pixelStride];
+        const std::int16_t r = t.r[vv], g = t.g(uu, vv), b = t.b[uu];
+        const int x = 2 * c;
+        dr[x] = r; dg[x] = g; db[x] = b;
+        dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
+      }
+    }
+    const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width);
+    convertRow(y, dr, dg, db, out.pixels.data() + static_cast<std::size_t>(h) * width, width);
+  }
+  return out;
+}
+
+std::optional<RgbImage> ImageUtils::convertBGRA8888ToImage(const CameraImage& frame) {
+  if (frame.planes.empty()) return reject("BGRA 8888 needs one plane");
+  const Plane& p = frame.planes[0];
+  const int width = p.width.value_or(0);
+  const int height = p.height.value_or(0);
+  if (width <= 0 || height <= 0) return reject("plane size missing or non-positive");
+  const u64 rowBytes = u64(width) * 4;
+  if (p.bytesPerRow < 0 || u64(p.bytesPerRow) < rowBytes) return reject("row stride below the row's bytes");
+  // Rows are read as exactly width * 4 bytes; the plane must also hold its
+  // declared rows.
+  const u64 need = std::max(u64(p.bytesPerRow) * u64(height - 1) + rowBytes, rowBytes * u64(height));
+  if (p.bytes.size() < need) return reject("plane shorter than its rows");
+
+  RgbImage out(width, height);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::memcpy(out.pixels.data(), p.bytes.data(), count * 4);
+  for (std::uint32_t& px : out.pixels) {
+    // Bytes B, G, R, A read little-endian: swap the lowest and the third byte.
+    px = (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+  }
+  return out;
+}
+
+RgbImage ImageUtils::rotateClockwise(const RgbImage& image, int degrees) {
+  if (degrees % 90 != 0) {
+    EKYC_LOG(Warning) << "rotation by " << degrees << " degrees is not a quarter turn; image left as is";
+    return image;
+  }
+  const int turns = ((degrees / 90) % 4 + 4) % 4;
+  if (turns == 0 || image.empty()) return image;
+  const int w = image.width, h = image.height;
+  RgbImage out = turns == 2 ? RgbImage(w, h) : RgbImage(h, w);
+  const std::uint32_t* src = image.pixels.data();
+  std::uint32_t* dst = out.pixels.data();
+  if (turns == 2) {
+    const std::size_t n = image.pixels.size();
+    for (std::size_t i = 0; i < n; ++i) dst[n - 1 - i] = src[i];
+    return out;
+  }
+  // Quarter turns in tiles, so that both images are walked in cache-sized blocks.
+  constexpr int kTile = 32;
+  for (int ty = 0; ty < h; ty += kTile) {
+    const int yEnd = std::min(h, ty + kTile);
+    for (int tx = 0; tx < w; tx += kTile) {
+      const int xEnd = std::min(w, tx + kTile);
+      for (int y = ty; y < yEnd; ++y) {
+        const std::uint32_t* row = src + static_cast<std::size_t>(y) * w;
+        for (int x = tx; x < xEnd; ++x) {
+          // Clockwise: (x, y) goes to (h - 1 - y, x); counter-clockwise to (y, w - 1 - x).
+          const std::size_t d = turns == 1 ? static_cast<std::size_t>(x) * h + (h - 1 - y)
+                                           : static_cast<std::size_t>(w - 1 - x) * h + y;
+          dst[d] = row[x];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+RgbImage ImageUtils::uprightForCamera(RgbImage image, const CameraDescription& camera) {
+  if (!PlatformInfo::isAndroid()) return image;
+  return rotateClockwise(image, camera.sensorOrientation);
+}
+
+PixelRect ImageUtils::cropRect(int imageWidth, int imageHeight, const SdkConfig& config) {
+  const double W = imageWidth, H = imageHeight;
+  const ScreenSize& S = config.screenSize;
+  const MaskView& M = config.maskView;
+  const double k = (S.width / S.height) * (H / W);
+  double x, y, w, h;
+  if (k >= 1.0 || std::isnan(k)) {
+    const double D = S.width * H / W;  // displayed height; the image fills the screen width
+    x = M.left / S.width;
+    y = (M.top + (D - S.height) / 2.0) / D;
+    w = M.width / S.width;
+    h = M.height / D;
+  } else {
+    const double D = S.height * W / H;  // displayed width; the image fills the screen height
+    x = (M.left + (D - S.width) / 2.0) / D;
+    y = M.top / S.height;
+    w = M.width / D;
+    h = M.height / S.height;
+  }
+  std::int64_t left = roundHalfAway(x * W), top = roundHalfAway(y * H);
+  std::int64_t width = roundHalfAway(w * W), height = roundHalfAway(h * H);
+  if (imageWidth <= 0 || imageHeight <= 0) return {};
+  left = std::clamp<std::int64_t>(left, 0, imageWidth - 1);
+  top = std::clamp<std::int64_t>(top, 0, imageHeight - 1);
+  width = std::clamp<std::int64_t>(width, 0, imageWidth - left);
+  height = std::clamp<std::int64_t>(height, 0, imageHeight - top);
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
+}
+
+RgbImage ImageUtils::crop(const RgbImage& image, PixelRect r) {
+  if (image.empty()) return {};
+  r.left = std::clamp(r.left, 0, image.width - 1);
+  r.top = std::clamp(r.top, 0, image.height - 1);
+  r.width = std::clamp(r.width, 0, image.width - r.left);
+  r.height = std::clamp(r.height, 0, image.height - r.top);
+  if (r.width == 0 || r.height == 0) return {};
+  RgbImage out(r.width, r.height);
+  for (int y = 0; y < r.height; ++y) {
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(r.top + y) * image.width + r.left;
+    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * r.width, src, sizeof(std::uint32_t) * r.width);
+  }
+  return out;
+}
+
+RgbImage ImageUtils::cropImage(const RgbImage& image, const SdkConfig& config) {
+  return crop(image, cropRect(image.width, image.height, config));
+}
+
+RgbImage ImageUtils::resizeNearest(const RgbImage& image, int width, int height) {
+  if (image.empty() || width <= 0 || height <= 0) return {};
+  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels) {
+    EKYC_LOG(Warning) << "resize to " << width << "x" << height << " refused: too many pixels";
+    return {};
+  }
+  RgbImage out(width, height);
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[x] = static_cast<int>(static_cast<std::int64_t>(x) * image.width / width);
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(static_cast<std::int64_t>(y) * image.height / height);
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(sy) * image.width;
+    std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) dst[x] = src[columns[x]];
+  }
+  return out;
+}
+
+RgbImage ImageUtils::resize(const RgbImage& image) {
+  if (image.empty()) return {};
+  const double r = static_cast<double>(image.width) / image.height;
+  if (r >= 4.0 / 3.0) return resizeNearest(image, static_cast<int>(roundHalfAway(480.0 * r)), 480);
+  return resizeNearest(image, 640, static_cast<int>(roundHalfAway(static_cast<double>(image.height) / image.width * 640.0)));
+}
+
+}  // namespace ekyc

@@ -1,0 +1,47 @@
+#pragma once
+// An image classifier over one interpreter: the RGB image is stretched by
+// nearest-neighbour sampling to input 0 ([1, height, width, 3], 32-bit floats
+// holding the raw channel values 0..255) and output 0 is returned as floats.
+// The face and card classifiers are both of this kind.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/rgb_image.h"
+#include "runtime/interpreter.h"
+
+namespace ekyc {
+
+class ImageClassifier {
+public:
+  // Adopts the interpreter as is (not owned).
+  explicit ImageClassifier(runtime::InterpreterHandle interpreter = {}) : interpreter_(interpreter.interpreter) {}
+
+  // Loads and checks the model file; a model whose input 0 is not
+  // [1, h, w, 3] floats or that has no output is refused.  Errors are logged.
+  bool loadModelFile(const std::string& path, const runtime::InterpreterOptions& options = {});
+
+  bool hasInterpreter() const { return interpreter_ != nullptr; }
+  runtime::InterpreterHandle handle() const { return runtime::InterpreterHandle{interpreter_}; }
+
+  // Nearest-neighbour stretch to inputShape [batch, height, width, channels],
+  // channel values as floats, row by row (R, G, B).  Empty for an empty image
+  // or an unusable shape.
+  static std::vector<float> getProcessedImage(const RgbImage& image, std::span<const int> inputShape);
+
+  // Scores of output 0, or no value without interpreter, for an empty image
+  // or when the model cannot be run (logged).
+  std::optional<std::vector<float>> predict(const RgbImage& image);
+
+  // Input shape check shared by load and predict.
+  static bool usableInputShape(std::span<const int> shape);
+
+private:
+  std::unique_ptr<runtime::Interpreter> owned_;
+  runtime::Interpreter* interpreter_ = nullptr;
+  std::vector<float> input_;
+};
+
+}  // namespace ekyc

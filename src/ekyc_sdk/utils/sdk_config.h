@@ -1,0 +1,33 @@
+#pragma once
+// What every capture screen hands to the engine: the screen size, the capture
+// frame on it, the card side it expects and the camera in use.
+#include "common/camera_description.h"
+#include "utils/mask_view.h"
+
+namespace ekyc {
+
+// Which side of an identity card a screen expects.
+enum class ValidationStep { CARDFRONT, CARDBACK };
+
+// "ValidationStep.CARDFRONT" / "ValidationStep.CARDBACK".
+const char* toString(ValidationStep step);
+
+struct ScreenSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+
+struct SdkConfig {
+  ScreenSize screenSize;
+  MaskView maskView;
+  ValidationStep validationStep = ValidationStep::CARDFRONT;
+  CameraDescription cameraDescription;
+
+  // The capture frames the screens draw: the card screens use a band of 228
+  // units 210 units from the top; the liveness screens leave 173 units above
+  // and below.
+  static MaskView cardMask(ScreenSize screen) { return {16.0, 210.0, screen.width - 32.0, 228.0}; }
+  static MaskView livenessMask(ScreenSize screen) { return {0.0, 173.0, screen.width, screen.height - 346.0}; }
+};
+
+}  // namespace ekyc
