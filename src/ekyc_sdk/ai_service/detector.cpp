@@ -1,0 +1,115 @@
+#include "ai_service/detector.h"
+
+#include <cmath>
+
+#include "common/log.h"
+#include "utils/util_face.h"
+
+namespace ekyc {
+
+const OptionsFace Detector::options{};
+const AnchorOption Detector::anchors{};
+
+namespace {
+
+// Nearest integer, halves away from zero.
+long roundHalfAway(double v) { return std::lround(v); }
+
+// The model's known spurious box near the top right corner: xMin 0.89,
+// yMin 0.02, width and height 0.09 after rounding to hundredths.
+bool isSpuriousBox(const Detection& d) {
+  return roundHalfAway(d.xMin * 100) == 89 && roundHalfAway(d.yMin * 100) == 2 &&
+         roundHalfAway(d.width * 100) == 9 && roundHalfAway(d.height * 100) == 9;
+}
+
+}  // namespace
+
+Detector::Detector(runtime::InterpreterHandle interpreter) : interpreter_(interpreter.interpreter) {}
+Detector::~Detector() = default;
+Detector::Detector(Detector&&) noexcept = default;
+Detector& Detector::operator=(Detector&&) noexcept = default;
+
+bool Detector::loadModel(const std::string& modelDir) {
+  std::string path = modelDir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return loadModelFile(path + kModelAsset);
+}
+
+bool Detector::loadModelFile(const std::string& filePath) {
+  runtime::LoadResult result = runtime::Interpreter::fromFile(filePath);
+  if (!result) {
+    EKYC_LOG(Error) << "face detector: model not loaded: " << result.error;
+    return false;
+  }
+  const runtime::Interpreter& in = *result.interpreter;
+  // The decoding constants assume this tensor layout.
+  const bool layoutOk = in.inputCount() >= 1 && in.outputCount() >= 2 && in.input(0).shape.size() == 4 &&
+                        in.input(0).shape[3] == 3 &&
+                        in.output(0).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numCoords) &&
+                        in.output(1).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numClasses);
+  if (!layoutOk) {
+    EKYC_LOG(Error) << "face detector: model not loaded: " << filePath
+                    << ": tensors do not match the face detection layout";
+    return false;
+  }
+  owned_ = std::move(result.interpreter);
+  interpreter_ = owned_.get();
+  return true;
+}
+
+std::vector<float> Detector::getProcessedImage(const RgbImage& image, std::span<const int> inputShape) const {
+  std::vector<float> out;
+  if (inputShape.size() != 4 || image.empty() ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+    return out;
+  const int height = inputShape[1], width = inputShape[2], channels = inputShape[3];
+  if (height <= 0 || width <= 0 || channels != 3) return out;
+  out.resize(static_cast<std::size_t>(height) * width * 3);
+  float* p = out.data();
+  for (int y = 0; y < height; ++y) {
+    // Nearest-neighbour source row and column of the stretched image.
+    const int sy = std::min(image.height - 1, static_cast<int>(static_cast<long long>(y) * image.height / height));
+    for (int x = 0; x < width; ++x) {
+      const int sx = std::min(image.width - 1, static_cast<int>(static_cast<long long>(x) * image.width / width));
+      const std::uint32_t px = image.at(sx, sy);
+      *p++ = static_cast<float>((RgbImage::red(px) - 127.5) / 127.5);
+      *p++ = static_cast<float>((RgbImage::green(px) - 127.5) / 127.5);
+      *p++ = static_cast<float>((RgbImage::blue(px) - 127.5) / 127.5);
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<Detection>> Detector::predict(const RgbImage& image) {
+  if (!interpreter_) return std::nullopt;
+  runtime::Interpreter& in = *interpreter_;
+  if (anchorBoxes_.empty()) anchorBoxes_ = util_face::getAnchors(anchors);
+
+  const std::vector<int>& shape = in.input(0).shape;
+  input_ = getProcessedImage(image, shape);
+  if (input_.empty()) {
+    EKYC_LOG(Warning) << "face detector: image " << image.width << "x" << image.height << " cannot be analysed";
+    return std::nullopt;
+  }
+  if (!in.setInput(input_) || !in.invoke()) {
+    EKYC_LOG(Error) << "face detector: inference failed: " << in.error();
+    return std::nullopt;
+  }
+  const std::span<const float> boxes = in.outputData(0);
+  const std::span<const float> scores = in.outputData(1);
+  const std::vector<double> rawBoxes(boxes.begin(), boxes.end());
+  const std::vector<double> rawScores(scores.begin(), scores.end());
+
+  std::vector<Detection> detections = util_face::process(options, rawScores, rawBoxes, anchorBoxes_);
+  detections = util_face::origNms(detections, image.width, image.height);
+
+  for (auto it = detections.rbegin(); it != detections.rend(); ++it) {
+    if (isSpuriousBox(*it)) {
+      detections.erase(std::next(it).base());
+      break;
+    }
+  }
+  return detections;
+}
+
+}  // namespace ekyc

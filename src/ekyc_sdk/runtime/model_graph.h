@@ -1,0 +1,95 @@
+#pragma once
+// A loaded and fully validated model: tensors with shapes and constant data,
+// and the operators in execution order, with every parameter resolved.
+// Everything here has been checked against the file's own sizes, so the
+// executor trusts it without further checks.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/interpreter.h"
+
+namespace ekyc::runtime {
+
+enum class OpKind {
+  Conv2D,
+  DepthwiseConv2D,
+  Add,
+  Sub,
+  Mul,
+  Relu,
+  Relu6,
+  Logistic,
+  HardSwish,
+  Pad,
+  MaxPool2D,
+  AveragePool2D,
+  Mean,
+  Reshape,
+  Concatenation,
+  FullyConnected,
+  Softmax,
+};
+
+enum class Activation { None, Relu, ReluN1To1, Relu6 };
+
+// Lower and upper clamp of a fused activation.
+float activationMin(Activation a);
+float activationMax(Activation a);
+
+struct GraphTensor {
+  std::string name;
+  ElementType type = ElementType::Unknown;
+  std::vector<int> shape;
+  std::size_t elements = 1;
+  bool constant = false;
+  std::vector<float> values;        // constant float data (float16 already widened)
+  std::vector<std::int64_t> ints;   // constant integer data
+};
+
+struct GraphOp {
+  OpKind kind = OpKind::Add;
+  std::string name;                 // operator name as in the file format, e.g. "CONV_2D"
+  int index = 0;                    // position among the file's operators
+  std::vector<int> inputs;          // tensor indices; -1 marks an absent optional input
+  int output = -1;
+  Activation activation = Activation::None;
+  // Convolution and pooling.
+  int strideH = 1, strideW = 1, dilationH = 1, dilationW = 1;
+  int filterH = 1, filterW = 1;
+  int depthMultiplier = 1, groups = 1;
+  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+  // PAD.
+  std::vector<int> padBefore, padAfter;
+  // SOFTMAX.
+  float beta = 1.0f;
+  // CONCATENATION (normalised to 0..rank-1).
+  int axis = 0;
+  // FULLY_CONNECTED.
+  bool keepDims = false;
+};
+
+struct ModelGraph {
+  std::vector<GraphTensor> tensors;
+  std::vector<GraphOp> ops;
+  std::vector<int> inputs;
+  std::vector<int> outputs;
+  // Count of operators per file operator name, folded ones included.
+  std::vector<std::pair<std::string, int>> operatorCounts;
+};
+
+// Limits on what a model may declare; a file beyond them is refused.
+inline constexpr int kMaxRank = 6;
+inline constexpr std::int64_t kMaxDimension = 1 << 24;
+inline constexpr std::int64_t kMaxTensorElements = std::int64_t{1} << 26;
+inline constexpr std::int64_t kMaxTotalElements = std::int64_t{1} << 27;
+
+// Parses and validates a .tflite file.  Returns false with a message naming
+// what is wrong; never reads outside bytes.
+bool loadModelGraph(std::span<const std::uint8_t> bytes, ModelGraph& graph, std::string& error);
+
+// File-format name of a builtin operator code ("CONV_2D"), or "" if unknown.
+const char* builtinOperatorName(int code);
+
+}  // namespace ekyc::runtime
