@@ -1,0 +1,23 @@
+#include "helpers/app_data.h"
+
+#include "common/log.h"
+
+namespace ekyc {
+
+AppData& AppData::shared() {
+  static AppData data;
+  return data;
+}
+
+void AppData::setValue(const QString& token) {
+  if (!token.isEmpty()) log::addSecret(token.toStdString());
+  m_values.insert(kJwtKey, token);
+}
+
+std::optional<QString> AppData::getValue() const {
+  auto it = m_values.constFind(kJwtKey);
+  if (it == m_values.constEnd()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace ekyc

@@ -1,0 +1,21 @@
+#pragma once
+// The device's cameras, asked once at start-up and only read afterwards.
+#include <vector>
+
+#include "common/camera_description.h"
+
+namespace ekyc {
+
+class CameraList {
+public:
+  static const std::vector<CameraDescription>& get() { return list(); }
+  static void set(std::vector<CameraDescription> cameras) { list() = std::move(cameras); }
+
+private:
+  static std::vector<CameraDescription>& list() {
+    static std::vector<CameraDescription> cameras;
+    return cameras;
+  }
+};
+
+}  // namespace ekyc

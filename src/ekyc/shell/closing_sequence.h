@@ -1,0 +1,25 @@
+#pragma once
+// How the module hands control back to the host: on iOS the "close" message
+// (the host answers the text "true" to agree) and then the request to dismiss
+// the view; elsewhere the dismiss request at once.  Then the module returns to
+// its splash so the next opening starts with a fresh configuration.
+#include <functional>
+
+namespace ekyc {
+
+class ClosingSequence {
+public:
+  enum class Return {
+    PushSplash,         // step one: notify the splash state, push "/"
+    ReplaceWithSplash,  // partner capture screens: replace the page by "/"
+  };
+
+  // The caller has done its own clean-up.  done (optional) runs after the
+  // return to the splash, or when the sequence stops because "close" failed.
+  static void run(Return how, std::function<void()> done = {});
+
+  // Removes the keyboard focus (installed by the screens; nothing by default).
+  static void setFocusClearer(std::function<void()> clearer);
+};
+
+}  // namespace ekyc

@@ -1,0 +1,44 @@
+#pragma once
+// The logic of the splash page ("/"): on start it hands the camera list to
+// step one and installs the handler of the channel "config", which stores the
+// host's configuration and replaces the splash by the first screen.  The page
+// draws nothing.  The handler works only while the page that installed it
+// exists; a "set_config" after that answers an error and changes nothing.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "common/camera_description.h"
+#include "helpers/app_config.h"
+
+namespace ekyc {
+
+// A "set_config" message read and checked, not yet applied.
+struct SetConfigRequest {
+  AppConfigValues values;
+  QString screenId;  // "/step_one" when absent or empty
+};
+
+// Steps 1-3 of the handler: JSON object, each key a text or absent, the
+// logo-ratio rule.  nullopt and an error text when the message is refused.
+std::optional<SetConfigRequest> parseSetConfig(const QString& argument, QString* error);
+
+class SplashScreen : public QObject {
+  Q_OBJECT
+public:
+  static inline const QString kDefaultScreen = QStringLiteral("/step_one");
+
+  explicit SplashScreen(QObject* parent = nullptr);
+  // Hands the cameras to step one and installs the "config" handler.
+  void start(const std::vector<CameraDescription>& cameras);
+  // start() with the camera list found at module start-up (QML pages).
+  Q_INVOKABLE void start();
+
+  // Applies a checked configuration: partner code to step one, AppConfig,
+  // then the replacement of the splash by the first screen.
+  void apply(const SetConfigRequest& request);
+};
+
+}  // namespace ekyc

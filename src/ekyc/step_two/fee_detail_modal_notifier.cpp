@@ -1,0 +1,7 @@
+#include "step_two/fee_detail_modal_notifier.h"
+
+namespace ekyc {
+
+FeeDetailModalNotifier::FeeDetailModalNotifier(QObject* parent) : QObject(parent) {}
+
+}  // namespace ekyc

@@ -1,0 +1,17 @@
+#pragma once
+// State of the fee detail modal of step two (fee table); fields arrive with that screen.
+#include <QObject>
+#include <QString>
+
+namespace ekyc {
+
+class FeeDetailModalNotifier : public QObject {
+  Q_OBJECT
+public:
+  explicit FeeDetailModalNotifier(QObject* parent = nullptr);
+
+signals:
+  void changed();
+};
+
+}  // namespace ekyc

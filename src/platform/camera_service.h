@@ -1,0 +1,69 @@
+#pragma once
+// The device's camera service: the list of cameras (asked once at start-up) and
+// the options a capture screen opens a camera controller with.  The controller
+// itself (preview, frame stream, still picture, video) is added by the capture
+// screens; the list and the presets are what the shell needs.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/camera_description.h"
+
+namespace ekyc::platform {
+
+// Resolution presets of the camera service (height of the frames in brackets).
+enum class ResolutionPreset { Low, Medium, High /*720p*/, VeryHigh /*1080p*/, UltraHigh /*2160p*/, Max };
+
+// Frame formats a controller can be asked for; absent means the platform's
+// default (YUV 4:2:0 on Android, BGRA 8888 on iOS).
+enum class FrameFormat { Yuv420, Bgra8888, Jpeg };
+
+// What a camera controller is created with.
+struct CameraControllerOptions {
+  CameraDescription camera;
+  ResolutionPreset preset = ResolutionPreset::High;
+  bool enableAudio = false;
+  std::optional<FrameFormat> frameFormat;
+};
+
+// Answer of availableCameras(): either a list or a failure.  cameraError marks
+// the service's own camera error (logged, start-up continues with no cameras);
+// any other failure ends the start-up.
+struct CameraListResult {
+  std::vector<CameraDescription> cameras;
+  bool failed = false;
+  bool cameraError = false;
+  std::string error;
+
+  static CameraListResult ok(std::vector<CameraDescription> list) { return {std::move(list), false, false, {}}; }
+  static CameraListResult cameraFailure(std::string message) { return {{}, true, true, std::move(message)}; }
+  static CameraListResult otherFailure(std::string message) { return {{}, true, false, std::move(message)}; }
+};
+
+class CameraService {
+public:
+  virtual ~CameraService() = default;
+  // Answers once, possibly later on the UI thread.
+  virtual void availableCameras(std::function<void(CameraListResult)> done) = 0;
+};
+
+// A camera service with a fixed answer (tests, demo, desktop builds).
+class SimulatedCameraService : public CameraService {
+public:
+  // A phone's usual pair: back camera "0" (90 degrees) and front camera "1" (270 degrees).
+  SimulatedCameraService();
+  explicit SimulatedCameraService(CameraListResult answer) : answer_(std::move(answer)) {}
+  void setAnswer(CameraListResult answer) { answer_ = std::move(answer); }
+  void availableCameras(std::function<void(CameraListResult)> done) override {
+    ++calls_;
+    done(answer_);
+  }
+  int calls() const { return calls_; }
+
+private:
+  CameraListResult answer_;
+  int calls_ = 0;
+};
+
+}  // namespace ekyc::platform
