@@ -12,14 +12,14 @@ const AnchorOption Detector::anchors{};
 
 namespace {
 
-// Nearest integer, halves away from zero.
-long roundHalfAway(double v) { return std::lround(v); }
+// Hundredths rounded to the nearest integer, halves away from zero.
+double hundredths(double v) { return std::round(v * 100.0); }
 
 // The model's known spurious box near the top right corner: xMin 0.89,
 // yMin 0.02, width and height 0.09 after rounding to hundredths.
 bool isSpuriousBox(const Detection& d) {
-  return roundHalfAway(d.xMin * 100) == 89 && roundHalfAway(d.yMin * 100) == 2 &&
-         roundHalfAway(d.width * 100) == 9 && roundHalfAway(d.height * 100) == 9;
+  return hundredths(d.xMin) == 89.0 && hundredths(d.yMin) == 2.0 && hundredths(d.width) == 9.0 &&
+         hundredths(d.height) == 9.0;
 }
 
 }  // namespace
@@ -103,13 +103,17 @@ std::optional<std::vector<Detection>> Detector::predict(const RgbImage& image) {
   std::vector<Detection> detections = util_face::process(options, rawScores, rawBoxes, anchorBoxes_);
   detections = util_face::origNms(detections, image.width, image.height);
 
+  dropSpuriousBox(detections);
+  return detections;
+}
+
+void Detector::dropSpuriousBox(std::vector<Detection>& detections) {
   for (auto it = detections.rbegin(); it != detections.rend(); ++it) {
     if (isSpuriousBox(*it)) {
       detections.erase(std::next(it).base());
-      break;
+      return;
     }
   }
-  return detections;
 }
 
 }  // namespace ekyc

@@ -59,6 +59,11 @@ public:
   // model cannot be run on this image.
   std::optional<std::vector<Detection>> predict(const RgbImage& image);
 
+  // Removes the last detection that rounds (hundredths, halves away from
+  // zero) to xMin 0.89, yMin 0.02, width 0.09, height 0.09: a box the model
+  // reports in that corner without a face.  At most one is removed.
+  static void dropSpuriousBox(std::vector<Detection>& detections);
+
 private:
   std::unique_ptr<runtime::Interpreter> owned_;
   runtime::Interpreter* interpreter_ = nullptr;
