@@ -1,7 +1,203 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 
+#include <QPointer>
+#include <QVariantMap>
+
+#include "api/step_four_api.h"
+#include "api/step_one_api.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
+#include "platform/url_opener.h"
+#include "shell/module_settings.h"
+#include "shell/state_registry.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "ui/alerts.h"
+
 namespace ekyc {
 
 EKycOTPNotifier::EKycOTPNotifier(QObject* parent) : QObject(parent) {}
+
+void EKycOTPNotifier::setOtp(const QString& text) {
+  m_otp = text;
+  m_isOtpComplete = text.size() == 6;
+  emit changed();
+}
+
+void EKycOTPNotifier::clearOtp() {
+  m_otp.clear();
+  m_isOtpComplete = false;
+  emit changed();
+}
+
+void EKycOTPNotifier::clearData() {
+  m_wrongOtpCount = 0;
+  m_resendOtpCount = 0;
+  m_isLoading = false;
+  clearOtp();
+}
+
+void EKycOTPNotifier::setIsLoading(bool loading) {
+  m_isLoading = loading;
+  emit changed();
+}
+
+void EKycOTPNotifier::increaseWrongCount(int& count) {
+  ++count;
+  if (count > kLimit) {
+    count = 0;
+    m_otp.clear();
+    m_isOtpComplete = false;
+    ToastHelper::showErrorWithCallback([] { NavigatorHelper::popUntil(QStringLiteral("/step_one")); });
+  }
+  emit changed();
+}
+
+void EKycOTPNotifier::increaseWrongOtpCount() { increaseWrongCount(m_wrongOtpCount); }
+
+void EKycOTPNotifier::increaseWrongOtpCountStepFour() { increaseWrongCount(m_wrongOtpCountStepFour); }
+
+bool EKycOTPNotifier::increaseResendOtpCount() {
+  ++m_resendOtpCount;
+  const bool allowed = m_resendOtpCount <= kLimit;
+  if (!allowed) ToastHelper::showError(kTooManyTimes);
+  emit changed();
+  return allowed;
+}
+
+QString EKycOTPNotifier::routeForLastStep(const QString& lastStep) {
+  if (lastStep.isEmpty() || lastStep.startsWith(QLatin1Char('1'))) return QStringLiteral("/step_two");
+  if (lastStep.startsWith(QLatin1Char('2'))) return QStringLiteral("/step_three");
+  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") || lastStep == QLatin1String("3-2"))
+    return QStringLiteral("/step_three");
+  if (lastStep == QLatin1String("3-3")) return QStringLiteral("/step_four_point_one");
+  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) return QStringLiteral("/step_four_point_two");
+  return {};
+}
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString configured(const std::optional<QString>& v) { return v.value_or(QString()); }
+
+}  // namespace
+
+void EKycOTPNotifier::stepOneConfirmOTP() {
+  if (m_otp.size() != 6) {
+    ToastHelper::showError(kOtpLength);
+    return;
+  }
+  setIsLoading(true);
+  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  const AppConfig& config = AppConfig::shared();
+  QPointer<EKycOTPNotifier> self(this);
+  api::StepOneApi(this).stepOneConfirmOtp(
+      stepOne.phoneNumber(), stepOne.idNumber(), stepOne.sessionToConfirmed().value_or(QString()), m_otp,
+      stepOne.partnerCode(), configured(config.referralCode()), configured(config.campaignId()),
+      [self](api::ApiResult<api::StepOneConfirmOTPResponseModel> result) {
+        if (!self) return;
+        if (result.ok()) {
+          self->onStepOneAnswer(result.value());
+        } else if (result.error().kind == api::ApiErrorKind::Unreadable) {
+          // The answer came but its data could not be read.
+          ToastHelper::showError(kGenericError);
+        }
+        self->setIsLoading(false);
+      });
+}
+
+void EKycOTPNotifier::onStepOneAnswer(const api::StepOneConfirmOTPResponseModel& model) {
+  if (model.status != "SUCCESS") {
+    increaseWrongOtpCount();
+    return;
+  }
+  if (model.code == "LEAD-04") {
+    showExistingCustomerDialog();
+    return;
+  }
+  if (model.code == "LEAD-05") {
+    showMessageDialog(qs(model.message));
+    return;
+  }
+  m_otp.clear();  // no notification: the page is about to be replaced
+  m_isOtpComplete = false;
+  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
+  if (model.data.jwt.empty()) {
+    ToastHelper::showError(kGenericError);
+    return;
+  }
+  AppData::shared().setValue(qs(model.data.jwt));
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  if (stepOne.leadCode() == QLatin1String("LEAD-09")) stepOne.setPhoneNumber(qs(model.data.phoneDB));
+  navigateLastStep(qs(model.data.lastStep), qs(model.data.type));
+}
+
+void EKycOTPNotifier::stepFourConfirmOTP() {
+  if (m_otp.size() != 6) {
+    ToastHelper::showError(kOtpLength);
+    emit changed();
+    return;
+  }
+  setIsLoading(true);
+  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  QPointer<EKycOTPNotifier> self(this);
+  api::StepFourApi(this).stepFourConfirmOtp(
+      stepOne.sessionToConfirmed().value_or(QString()), m_otp,
+      [self](api::ApiResult<api::FinishResponseModel> result) {
+        if (!self) return;
+        if (result.ok()) {
+          self->m_finishResponseModel = result.value();
+          if (result.value().status == "SUCCESS") {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
+            NavigatorHelper::pushNamed(QStringLiteral("/success_page"));
+          } else {
+            self->increaseWrongOtpCountStepFour();
+          }
+        }
+        self->setIsLoading(false);
+      });
+}
+
+void EKycOTPNotifier::navigateLastStep(const QString& lastStep, const QString& type) {
+  StateRegistry::shared().get<EKycStepTwoNotifier>().setLastStep(lastStep);
+  if (type.trimmed().toUpper() == QLatin1String("SPECIAL")) {
+    NavigatorHelper::pushReplacementNamed(QStringLiteral("/step_two"), QVariantMap{{QStringLiteral("lastStep"), lastStep}});
+    return;
+  }
+  const QString route = routeForLastStep(lastStep);
+  if (!route.isEmpty()) NavigatorHelper::pushReplacementNamed(route);
+}
+
+void EKycOTPNotifier::showExistingCustomerDialog() {
+  ui::AlertSpec spec;
+  spec.key = QStringLiteral("alert_dialog_lead_04");
+  spec.title = QStringLiteral("Thông báo");
+  spec.paragraphs << QStringLiteral(
+      "Quý khách đã sở hữu tài khoản Tarvel IXO, vui lòng đăng nhập Tarvel IXO để thực hiện mở tài khoản mới.");
+  spec.paragraphs << QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ") +
+                         ModuleSettings::shared().hotline +
+                         QStringLiteral(" hoặc ra chi nhánh gần nhất để được hỗ trợ.");
+  spec.actions.push_back({QStringLiteral("Đồng ý"), {}});
+  ui::Alerts::show(spec);
+}
+
+void EKycOTPNotifier::showMessageDialog(const QString& message) {
+  ui::AlertSpec spec;
+  spec.key = QStringLiteral("alert_dialog_lead_05");
+  spec.title = QStringLiteral("Thông báo");
+  spec.paragraphs << message;
+  spec.actions.push_back({QStringLiteral("Đồng ý"), [] {
+                            const QString url = ModuleSettings::shared().onlineProductUrl;
+                            auto& opener = platform::UrlOpener::current();
+                            if (opener.canOpen(url))
+                              opener.open(url);
+                            else
+                              ToastHelper::show(QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
+                          }});
+  ui::Alerts::show(spec);
+}
 
 }  // namespace ekyc

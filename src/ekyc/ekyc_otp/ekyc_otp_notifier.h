@@ -1,16 +1,78 @@
 #pragma once
 // State of the OTP confirmation page (both modes): typed code, counters, busy flag.
 #include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "api/models/response/step_four_response_models.h"
+#include "api/models/response/step_one_response_models.h"
+
 
 namespace ekyc {
 
 class EKycOTPNotifier : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("one instance, reached through EkycApp.otp")
+  Q_PROPERTY(QString otp READ otp NOTIFY changed)
+  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY changed)
+  Q_PROPERTY(int wrongOtpCountStepFour READ wrongOtpCountStepFour NOTIFY changed)
+  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY changed)
 public:
+  static constexpr int kLimit = 3;
+  static inline const QString kTooManyTimes =
+      QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.");
+  static inline const QString kOtpLength = QStringLiteral("Mã OTP phải có độ dài 6 ký tự.");
+  static inline const QString kGenericError = QStringLiteral("Có lỗi xảy ra, vui lòng thử lại sau");
+
   explicit EKycOTPNotifier(QObject* parent = nullptr);
+
+  const QString& otp() const { return m_otp; }
+  bool isOtpComplete() const { return m_isOtpComplete; }
+  const std::optional<api::FinishResponseModel>& finishResponseModel() const { return m_finishResponseModel; }
+  bool isLoading() const { return m_isLoading; }
+  int wrongOtpCount() const { return m_wrongOtpCount; }
+  int wrongOtpCountStepFour() const { return m_wrongOtpCountStepFour; }
+  int resendOtpCount() const { return m_resendOtpCount; }
+
+  Q_INVOKABLE void setOtp(const QString& text);
+  Q_INVOKABLE void clearOtp();
+  // "Quay lại": resets the step-one wrong count, the resend count, the busy
+  // flag and the code (not the final-step wrong count).
+  Q_INVOKABLE void clearData();
+  void setIsLoading(bool loading);
+
+  void increaseWrongOtpCount();
+  void increaseWrongOtpCountStepFour();
+  // False when the resend limit is passed (the notice is then shown).
+  bool increaseResendOtpCount();
+
+  Q_INVOKABLE void stepOneConfirmOTP();
+  Q_INVOKABLE void stepFourConfirmOTP();
+  // Opens the page where a registration resumes.
+  void navigateLastStep(const QString& lastStep, const QString& type);
+  // Route for a lastStep value; empty when the OTP page stays.
+  static QString routeForLastStep(const QString& lastStep);
 
 signals:
   void changed();
+
+private:
+  void increaseWrongCount(int& count);
+  void onStepOneAnswer(const api::StepOneConfirmOTPResponseModel& model);
+  void showExistingCustomerDialog();
+  void showMessageDialog(const QString& message);
+
+  int m_wrongOtpCount = 0;
+  int m_wrongOtpCountStepFour = 0;
+  int m_resendOtpCount = 0;
+  bool m_isLoading = false;
+  QString m_otp;
+  bool m_isOtpComplete = false;
+  std::optional<api::FinishResponseModel> m_finishResponseModel;
 };
 
 }  // namespace ekyc

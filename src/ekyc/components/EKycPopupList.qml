@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ekyc
+
+// The open list of the drop-down: every entry by its title.
+Popup {
+    id: popup
+    property Item anchorItem
+    property var entries: []
+    signal picked(var index)
+
+    objectName: "dropDownList"
+    y: anchorItem ? anchorItem.height + 2 : 0
+    width: anchorItem ? anchorItem.width : 200
+    height: Math.min(list.contentHeight + 8, 280)
+    padding: 4
+    modal: true
+    dim: false
+    onClosed: if (!chosenOne) popup.picked(undefined)
+    onAboutToShow: chosenOne = false
+    property bool chosenOne: false
+
+    background: Rectangle {
+        radius: Theme.radius
+        color: "white"
+        border.color: Theme.grey
+    }
+    contentItem: ListView {
+        id: list
+        clip: true
+        model: popup.entries
+        delegate: Rectangle {
+            id: row
+            required property var modelData
+            required property int index
+            objectName: "dropDownEntry_" + index
+            width: ListView.view.width
+            height: 40
+            color: rowMouse.pressed ? Theme.fieldFill : "white"
+            EKycMediumText {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                verticalAlignment: Text.AlignVCenter
+                text: row.modelData ? row.modelData.title : ""
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+            MouseArea {
+                id: rowMouse
+                anchors.fill: parent
+                onClicked: {
+                    popup.chosenOne = true
+                    popup.picked(row.modelData ? row.modelData.index : row.index)
+                    popup.close()
+                }
+            }
+        }
+    }
+}

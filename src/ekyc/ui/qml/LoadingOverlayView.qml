@@ -1,0 +1,19 @@
+import QtQuick
+import Ekyc
+
+// Whole-window loading overlay: grey at 40 % with a centred spinner; it takes
+// every tap while shown.
+Rectangle {
+    objectName: "loadingOverlay"
+    visible: EkycApp.overlay.visible
+    color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
+    MouseArea {
+        anchors.fill: parent
+        preventStealing: true
+    }
+    EKycSpinner {
+        anchors.centerIn: parent
+        size: 40
+        color: Theme.primary
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Ekyc
+
+// The notice sheet: rises from the bottom, a rounded box with the message in
+// white on red (error) or black at 70 %.  A tap outside or a drag down closes it.
+Item {
+    id: root
+    objectName: "noticeSheet"
+    visible: EkycApp.notices.isOpen
+
+    MouseArea {
+        objectName: "noticeBarrier"
+        anchors.fill: parent
+        onClicked: EkycApp.notices.userClosed()
+    }
+
+    Item {
+        id: sheet
+        objectName: "noticeBox"
+        width: parent.width
+        height: box.height + 32
+        y: parent.height - height + Math.max(0, drag.translation.y)
+
+        Rectangle {
+            id: box
+            x: 16
+            y: 16
+            width: parent.width - 32
+            height: message.implicitHeight + 32
+            radius: 12
+            color: EkycApp.notices.error ? Qt.rgba(1, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.7)
+            Text {
+                id: message
+                objectName: "noticeMessage"
+                x: 16
+                width: parent.width - 32
+                anchors.verticalCenter: parent.verticalCenter
+                text: EkycApp.notices.message
+                color: "white"
+                font.family: Theme.fontMedium
+                font.weight: Font.Medium
+                font.pixelSize: 15
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+        MouseArea { anchors.fill: parent }   // taps on the sheet itself keep it open
+        DragHandler {
+            id: drag
+            target: null
+            yAxis.enabled: true
+            xAxis.enabled: false
+            onActiveChanged: {
+                if (!active && translation.y > sheet.height / 3)
+                    EkycApp.notices.userClosed()
+            }
+        }
+    }
+}
