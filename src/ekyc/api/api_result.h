@@ -28,6 +28,7 @@ enum class ApiErrorKind {
   Refused,     // refused by the client: unsafe URL or redirect, oversized answer
   Unreadable,  // body not JSON, invalid UTF-8, or not the expected record
   HttpStatus,  // a lead-service call got an HTTP status other than 200
+  File,        // the file to upload could not be read
 };
 
 struct ApiError {
@@ -58,6 +59,7 @@ private:
 
 template <typename T>
 using ApiCallback = std::function<void(ApiResult<T>)>;
+using HttpResult = ApiResult<HttpResponse>;
 using HttpCallback = ApiCallback<HttpResponse>;
 
 }  // namespace ekyc::api

@@ -1,0 +1,233 @@
+#include "api/api_helper.h"
+
+#include <QFile>
+
+#include "api/http_exchange.h"
+#include "api/models/response/base_response_model.h"
+#include "common/log.h"
+#include "common/platform.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/toast_helper.h"
+#include "shell/module_settings.h"
+
+namespace ekyc::api {
+namespace {
+
+const QString kRetryLater = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+const QString kRetry = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
+constexpr char kLivenessPath[] = "user-api/lead-auth/private/api/pid/liveness";
+
+HttpResponse synthetic(const char* body) { return HttpResponse{408, QByteArray(body), {}}; }
+
+// Reads the envelope of a lead-service answer; nullopt when the body is not one.
+std::optional<BaseResponseModel> readEnvelope(const QByteArray& body, QString* why) {
+  try {
+    return readRecord<BaseResponseModel>(std::string_view(body.constData(), size_t(body.size())));
+  } catch (const ReadError& e) {
+    *why = QString::fromStdString(e.what());
+    return std::nullopt;
+  }
+}
+
+// Qt drops a header whose value is a null byte array; empty values must still be sent.
+QByteArray headerValue(const std::optional<QString>& v, const QString& fallback = QString()) {
+  QByteArray bytes = v.value_or(fallback).toUtf8();
+  return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+std::optional<QByteArray> readFile(const QString& filePath) {
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+}  // namespace
+
+QString ApiHelper::getUrl() {
+  const auto env = AppConfig::shared().env();
+  const auto& settings = ModuleSettings::shared();
+  if (env && *env == QLatin1String("dev")) return settings.leadBaseUrlDev;
+  if (env && *env == QLatin1String("pilot")) return settings.leadBaseUrlPilot;
+  return settings.leadBaseUrlProd;
+}
+
+QString ApiHelper::getJWT() { return AppData::shared().getValue().value_or(QString()); }
+
+QByteArray ApiHelper::clientId() {
+  return PlatformInfo::isIOS() ? QByteArrayLiteral("MOBILE_QRA/ios") : QByteArrayLiteral("MOBILE_QRA/android");
+}
+
+HeaderList ApiHelper::getHeader() {
+  const AppConfig& config = AppConfig::shared();
+  const QString token = getJWT();
+  HeaderList h;
+  h.append(Header("Content-Type", "application/json"));
+  h.append(Header("clientId", clientId()));
+  h.append(Header("partnerCode", headerValue(config.partnerCode())));
+  h.append(Header("campaignCode", headerValue(config.campaignId())));
+  const QByteArray deviceType = headerValue(config.deviceType(), QStringLiteral("MOBILE"));
+  if (!token.isEmpty()) h.append(Header("deviceType", deviceType));
+  h.append(Header("lang", "vi"));
+  h.append(Header("channel", "SDK"));
+  if (token.isEmpty()) {
+    h.append(Header("deviceType", deviceType));
+  } else {
+    log::addSecret(token.toStdString());
+    h.append(Header("Authorization", "Bearer " + token.toUtf8()));
+  }
+  return h;
+}
+
+HeaderList ApiHelper::getHeaderFileUPload() {
+  HeaderList h = getHeader();
+  detail::replaceContentType(h, "multipart/form-data");
+  return h;
+}
+
+HttpResponse ApiHelper::timeoutAnswer() {
+  return synthetic(
+      "{\"status\": \"FAIL\", \"path\": \"\", \"requestId\": \"\", \"message\": \"Không thể kết nối được "
+      "máy chủ, vui lòng thử lại sau\", \"code\": \"TIMED_OUT\"}");
+}
+
+HttpResponse ApiHelper::videoTimeoutAnswer() {
+  return synthetic(
+      "{\"status\":\"TIMED_OUT\",\"code\":\"408\",\"message\":\"Time out\",\"path\":\"\",\"requestId\":\"\","
+      "\"data\":{\"issueDate\":\"FAIL\",\"issueLoc\":\"\"}}");
+}
+
+HttpResponse ApiHelper::videoFailureAnswer() {
+  return synthetic(
+      "{\"status\":\"SOMETHING_WENT_WRONG\",\"code\":\"408\",\"message\":\"Đã có lỗi xảy ra, vui lòng thử "
+      "lại\",\"path\":\"\",\"requestId\":\"\",\"data\":{\"issueDate\":\"FAIL\",\"issueLoc\":\"\"}}");
+}
+
+HttpResponse ApiHelper::handleTimeout(const QString& url) {
+  EKYC_LOG(Warning) << "no answer in time from " << QUrl(url).toString(QUrl::RemoveQuery).toStdString();
+  ToastHelper::showError(kRetryLater);
+  return timeoutAnswer();
+}
+
+void ApiHelper::get(const QString& path, HttpCallback done) const { getImpl(path, true, std::move(done)); }
+
+void ApiHelper::getNoLog(const QString& path, HttpCallback done) const { getImpl(path, false, std::move(done)); }
+
+void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) const {
+  const QString url = getUrl() + path;
+  detail::ExchangeRequest req;
+  req.method = "GET";
+  req.url = QUrl(url);
+  req.headers = getHeader();
+  req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
+  req.logBody = logBody;
+  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
+    switch (out.end) {
+      case detail::ExchangeEnd::TimedOut:
+        return done(HttpResult::success(handleTimeout(url)));
+      case detail::ExchangeEnd::Failed:
+        return done(HttpResult::failure(out.error));
+      case detail::ExchangeEnd::Answered: break;
+    }
+    QString why;
+    const auto envelope = readEnvelope(out.response.body, &why);
+    if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
+    if (envelope->status == "FAIL") ToastHelper::showError(fromUtf8(envelope->message));
+    done(HttpResult::success(std::move(out.response)));
+  });
+}
+
+void ApiHelper::post(const QString& path, const std::optional<QByteArray>& body, HttpCallback done) const {
+  const QString url = getUrl() + path;
+  detail::ExchangeRequest req;
+  req.method = "POST";
+  req.url = QUrl(url);
+  req.headers = getHeader();
+  if (body) {
+    detail::replaceContentType(req.headers, "application/json; charset=utf-8");
+    req.body = *body;
+  }
+  req.hasBody = true;  // an absent body is sent as an empty one
+  req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
+  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
+    switch (out.end) {
+      case detail::ExchangeEnd::TimedOut:
+        return done(HttpResult::success(handleTimeout(url)));
+      case detail::ExchangeEnd::Failed:
+        return done(HttpResult::failure(out.error));
+      case detail::ExchangeEnd::Answered: break;
+    }
+    QString why;
+    const auto envelope = readEnvelope(out.response.body, &why);
+    if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
+    if (out.response.statusCode == 200 && envelope->status == "FAIL")
+      ToastHelper::showError(fromUtf8(envelope->message));
+    if (out.response.statusCode != 200) ToastHelper::showError(kRetry);
+    done(HttpResult::success(std::move(out.response)));
+  });
+}
+
+void ApiHelper::upload(const QString& path, const QString& filePath, const QString& name,
+                       HttpCallback done) const {
+  const QString url = getUrl() + path;
+  const auto bytes = readFile(filePath);
+  if (!bytes) {
+    detail::postToLoop([done = std::move(done)] {
+      done(HttpResult::failure(ApiErrorKind::File, QStringLiteral("cannot read the image file")));
+    });
+    return;
+  }
+  detail::ExchangeRequest req;
+  req.method = "POST";
+  req.url = QUrl(url);
+  req.headers = getHeaderFileUPload();
+  QByteArray contentType;
+  req.body = detail::buildMultipart("file", name.toUtf8() + ".jpeg", "file/jpeg", *bytes, &contentType);
+  detail::replaceContentType(req.headers, contentType);
+  req.hasBody = true;
+  req.readLimitMs = ModuleSettings::shared().uploadReadTimeoutMs;
+  req.logBody = false;
+  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
+    switch (out.end) {
+      case detail::ExchangeEnd::TimedOut:
+        return done(HttpResult::success(handleTimeout(url)));
+      case detail::ExchangeEnd::Failed:
+        return done(HttpResult::failure(out.error));
+      case detail::ExchangeEnd::Answered: break;
+    }
+    if (out.response.statusCode != 200) ToastHelper::showError(kRetryLater);
+    done(HttpResult::success(std::move(out.response)));
+  });
+}
+
+void ApiHelper::uploadVideo(const QString& filePath, HttpCallback done) const {
+  const auto bytes = readFile(filePath);
+  if (!bytes) {
+    EKYC_LOG(Warning) << "cannot read the video file";
+    detail::postToLoop([done = std::move(done)] { done(HttpResult::success(videoFailureAnswer())); });
+    return;
+  }
+  const bool ios = PlatformInfo::isIOS();
+  detail::ExchangeRequest req;
+  req.method = "POST";
+  req.url = QUrl(getUrl() + QLatin1String(kLivenessPath));
+  req.headers = getHeaderFileUPload();
+  QByteArray contentType;
+  req.body = detail::buildMultipart("file", ios ? "livenss.mov" : "liveness.mp4",
+                                    ios ? "file/video/quicktime" : "file/video/mp4", *bytes, &contentType);
+  detail::replaceContentType(req.headers, contentType);
+  req.hasBody = true;
+  req.sendLimitMs = ModuleSettings::shared().videoSendTimeoutMs;
+  req.logBody = false;
+  detail::startExchange(std::move(req), receiver_, guarded_, [done = std::move(done)](detail::ExchangeOutcome out) {
+    switch (out.end) {
+      case detail::ExchangeEnd::TimedOut: return done(HttpResult::success(videoTimeoutAnswer()));
+      case detail::ExchangeEnd::Failed: return done(HttpResult::success(videoFailureAnswer()));
+      case detail::ExchangeEnd::Answered: return done(HttpResult::success(std::move(out.response)));
+    }
+  });
+}
+
+}  // namespace ekyc::api

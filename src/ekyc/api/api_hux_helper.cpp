@@ -1,0 +1,112 @@
+#include "api/api_hux_helper.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include "api/http_exchange.h"
+#include "common/log.h"
+#include "common/platform.h"
+#include "helpers/app_config.h"
+#include "helpers/toast_helper.h"
+#include "shell/module_settings.h"
+
+namespace ekyc::api {
+namespace {
+
+QByteArray headerValue(const std::optional<QString>& v) {
+  QByteArray bytes = v.value_or(QString()).toUtf8();
+  return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+QString faceIdTypeQuery() {
+  return QString::fromLatin1(QUrl::toPercentEncoding(AppConfig::shared().faceIdType().value_or(QString())));
+}
+
+QString cardSidePath(const char* parseType) {
+  QString path = QStringLiteral("rest/v1/services/parse?parseType=") + QLatin1String(parseType) +
+                 QStringLiteral("&faceIdType=") + faceIdTypeQuery();
+  if (AppConfig::shared().livenessType().value_or(QString()) == QLatin1String("OPEN_CARD"))
+    path += QStringLiteral("&sourceType=CardService");
+  return path;
+}
+
+}  // namespace
+
+QString ApiHUXHelper::getUrl() { return AppConfig::shared().huxUrl().value_or(QString()); }
+
+HeaderList ApiHUXHelper::getHeaderFileUPload() {
+  const AppConfig& config = AppConfig::shared();
+  const QByteArray token = headerValue(config.huxTokenKey());
+  const QByteArray csrf = headerValue(config.huxXCsrfToken());
+  log::addSecret(token.toStdString());
+  log::addSecret(csrf.toStdString());
+  HeaderList h;
+  h.append(Header("Content-Type", "multipart/form-data"));
+  h.append(Header("TokenKey", token));
+  h.append(Header("x-csrf-token", csrf));
+  h.append(Header("ChannelType", "Web"));
+  return h;
+}
+
+QString ApiHUXHelper::frontPath() { return cardSidePath("LegalIdFront"); }
+QString ApiHUXHelper::backPath() { return cardSidePath("LegalIdBack"); }
+QString ApiHUXHelper::registerFaceIdPath() {
+  return QStringLiteral("rest/v1/services/parse?parseType=RegisterFaceId&faceIdType=") + faceIdTypeQuery();
+}
+
+HttpResponse ApiHUXHelper::timeoutAnswer() {
+  return HttpResponse{408, QByteArrayLiteral("{\"statusCode\": -1, \"statusMessage\": \"Timed out\"}"), {}};
+}
+
+HttpResponse ApiHUXHelper::failureAnswer() {
+  return HttpResponse{408, QByteArrayLiteral("{\"statusCode\": -2, \"statusMessage\": \"Something went wrong\"}"), {}};
+}
+
+void ApiHUXHelper::upload(const QString& path, const QString& filePath, const QString& name,
+                          std::function<void(HttpResponse)> done) const {
+  send(path, "image", filePath, name.toUtf8() + ".jpeg", "image/jpeg", Notice::OnTimeout, std::move(done));
+}
+
+void ApiHUXHelper::uploadImageLivenessCard(const QString& filePath, std::function<void(HttpResponse)> done) const {
+  send(livenessCardPath, "filename", filePath, "liveness_card.jpeg", "image/jpeg", Notice::OnTimeout, std::move(done));
+}
+
+void ApiHUXHelper::uploadVideo(const QString& path, const QString& filePath,
+                               std::function<void(HttpResponse)> done) const {
+  const bool ios = PlatformInfo::isIOS();
+  send(path, "video", filePath, ios ? "livenss.mov" : "liveness.mp4", ios ? "file/mov" : "file/mp4", Notice::Never,
+       std::move(done));
+}
+
+void ApiHUXHelper::send(const QString& path, const QByteArray& field, const QString& filePath,
+                        const QByteArray& fileName, const QByteArray& contentType, Notice notice,
+                        std::function<void(HttpResponse)> done) const {
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    EKYC_LOG(Warning) << "partner upload: cannot read the file";
+    detail::postToLoop([done = std::move(done)] { done(failureAnswer()); });
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  detail::ExchangeRequest req;
+  req.method = "POST";
+  req.url = QUrl(getUrl() + path);
+  req.headers = getHeaderFileUPload();
+  QByteArray multipartType;
+  req.body = detail::buildMultipart(field, fileName, contentType, bytes, &multipartType);
+  detail::replaceContentType(req.headers, multipartType);
+  req.hasBody = true;
+  req.sendLimitMs = ModuleSettings::shared().partnerSendTimeoutMs;
+  req.logBody = false;
+  detail::startExchange(std::move(req), receiver_, guarded_, [notice, done = std::move(done)](detail::ExchangeOutcome out) {
+    switch (out.end) {
+      case detail::ExchangeEnd::TimedOut:
+        if (notice == Notice::OnTimeout) ToastHelper::showError(QStringLiteral("Timed out"));
+        return done(timeoutAnswer());
+      case detail::ExchangeEnd::Failed: return done(failureAnswer());
+      case detail::ExchangeEnd::Answered: return done(std::move(out.response));
+    }
+  });
+}
+
+}  // namespace ekyc::api

@@ -1,0 +1,14 @@
+#include "api/step_call.h"
+
+#include "helpers/toast_helper.h"
+
+namespace ekyc::api::detail {
+
+const QString& statusFailureMessage() {
+  static const QString message = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+  return message;
+}
+
+void showStatusNotice() { ToastHelper::show(statusFailureMessage()); }
+
+}  // namespace ekyc::api::detail

@@ -1,0 +1,47 @@
+#pragma once
+// The stand-in's behaviour: a plausible lead service (leads kept in memory,
+// OTP codes checked, bearer token required on private paths) and a partner
+// document service.  Register scenarios are picked by the last digit of the
+// phone number (see scenarioTable()).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include "standin_server.h"
+
+namespace ekyc::standin {
+
+class StandinService {
+public:
+  Answer handle(const RecordedRequest& request);
+
+  void setOtpCode(const QString& code) { otp_ = code.toStdString(); }
+  void setPartnerToken(const QString& token) { partnerToken_ = token.toUtf8(); }
+  std::string otpCode() const { return otp_; }
+
+  // Human-readable list of the phone-number scenarios (for --help and docs).
+  static QString scenarioTable();
+
+  struct Lead {
+    std::string phone, pid, jwt, session, lastStep, type, accountNumber, code;
+    std::string fourPointOne, fourPointTwo;  // last submissions (compact JSON)
+    int id = 0;
+  };
+  // The lead that holds a session token ("" when none).
+  const Lead* leadByToken(const std::string& token) const;
+
+private:
+  Answer lead(const RecordedRequest& r, const QByteArray& path, const QByteArray& query);
+  Answer partner(const RecordedRequest& r, const QByteArray& path, const QByteArray& query);
+  Lead* authorised(const RecordedRequest& r);
+
+  std::string otp_ = "123456";
+  QByteArray partnerToken_ = "demo-partner-token";
+  QHash<QString, Lead> leads_;              // by session token
+  QHash<QString, QString> sessions_;        // OTP session -> phone (pending leads)
+  QHash<QString, Lead> pending_;            // by phone, before the OTP check
+  int nextId_ = 1000;
+  int serial_ = 1;
+};
+
+}  // namespace ekyc::standin
