@@ -341,3 +341,29 @@ TEST(RuntimeInputs, WrongInputSizeIsRefused) {
 
 }  // namespace
 }  // namespace ekyc::runtime
+
+namespace ekyc::runtime {
+namespace {
+
+// A result that no operator reads and that is not a model output still gets
+// memory (found by fuzzing: XNNPACK plans none for it and aborted at setup).
+TEST(RuntimeModels, UnreadIntermediateResultsStillRun) {
+  ModelWriter w;
+  const int input = w.addTensor({2, 5});
+  const int dead = w.addTensor({2, 5});
+  w.addOperator(op::kSoftmax, {input}, {dead});
+  const int out = w.addTensor({2, 5});
+  w.addOperator(op::kRelu, {input}, {out});
+  w.setInputs({input});
+  w.setOutputs({out});
+  LoadResult loaded = Interpreter::fromBuffer(w.finish());
+  ASSERT_TRUE(loaded) << loaded.error;
+  const std::vector<float> data{-1, 2, -3, 4, -5, 6, -7, 8, -9, 10};
+  ASSERT_TRUE(loaded.interpreter->setInput(data));
+  ASSERT_TRUE(loaded.interpreter->invoke());
+  EXPECT_EQ(loaded.interpreter->outputData(0)[1], 2.0f);
+  EXPECT_EQ(loaded.interpreter->outputData(0)[0], 0.0f);
+}
+
+}  // namespace
+}  // namespace ekyc::runtime

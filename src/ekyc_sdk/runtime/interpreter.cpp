@@ -174,10 +174,15 @@ private:
     for (int t : graph_.outputs) external_[t] = true;
     for (std::size_t s = 0; s < steps_.size(); ++s)
       for (int o : steps_[s].ops) producer_[graph_.ops[o].output] = static_cast<int>(s);
+    std::vector<bool> consumed(n, false);
+    for (const GraphOp& op : graph_.ops)
+      for (int t : op.inputs)
+        if (t >= 0) consumed[t] = true;
     for (std::size_t s = 0; s < steps_.size(); ++s) {
       for (int o : steps_[s].ops) {
         const GraphOp& op = graph_.ops[o];
-        if (!steps_[s].xnn) external_[op.output] = true;
+        // Results nobody reads still need memory: XNNPACK allocates none for them.
+        if (!steps_[s].xnn || !consumed[op.output]) external_[op.output] = true;
         for (int t : op.inputs) {
           if (t < 0 || graph_.tensors[t].constant) continue;
           if (!steps_[s].xnn || producer_[t] != static_cast<int>(s)) external_[t] = true;
