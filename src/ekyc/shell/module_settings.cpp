@@ -8,3 +8,73 @@ ModuleSettings& ModuleSettings::shared() {
 }
 
 }  // namespace ekyc
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ekyc {
+
+bool ModuleSettings::loadJson(const QByteArray& json, QString* error) {
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+  if (!doc.isObject()) {
+    if (error) *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                      : QStringLiteral("settings are not a JSON object");
+    return false;
+  }
+  const QJsonObject o = doc.object();
+  ModuleSettings next = *this;
+  QString bad;
+  auto text = [&](const char* key, QString& field) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) return;
+    if (!v.isString()) bad = QLatin1String(key);
+    else field = v.toString();
+  };
+  auto integer = [&](const char* key, auto& field) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) return;
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d < 0 || d != static_cast<double>(static_cast<qint64>(d)) || d > 1e15) bad = QLatin1String(key);
+    else field = static_cast<std::remove_reference_t<decltype(field)>>(d);
+  };
+  text("leadBaseUrlDev", next.leadBaseUrlDev);
+  text("leadBaseUrlPilot", next.leadBaseUrlPilot);
+  text("leadBaseUrlProd", next.leadBaseUrlProd);
+  text("hotline", next.hotline);
+  text("onlineProductUrl", next.onlineProductUrl);
+  text("defaultLogoUrl", next.defaultLogoUrl);
+  integer("requestTimeoutMs", next.requestTimeoutMs);
+  integer("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
+  integer("videoSendTimeoutMs", next.videoSendTimeoutMs);
+  integer("partnerSendTimeoutMs", next.partnerSendTimeoutMs);
+  integer("maxResponseBytes", next.maxResponseBytes);
+  if (const QJsonValue v = o.value(QLatin1String("extraCaCertificateFiles")); !v.isUndefined()) {
+    if (!v.isArray()) bad = QStringLiteral("extraCaCertificateFiles");
+    QStringList files;
+    for (const QJsonValue& f : v.toArray()) {
+      if (!f.isString()) bad = QStringLiteral("extraCaCertificateFiles");
+      files << f.toString();
+    }
+    next.extraCaCertificateFiles = files;
+  }
+  if (!bad.isEmpty()) {
+    if (error) *error = QStringLiteral("setting \"%1\" has the wrong type").arg(bad);
+    return false;
+  }
+  *this = next;
+  return true;
+}
+
+bool ModuleSettings::loadFile(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return loadJson(f.read(1 << 20), error);
+}
+
+}  // namespace ekyc

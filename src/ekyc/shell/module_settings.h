@@ -2,6 +2,7 @@
 // Settings of the module that the embedding app (or the demo, or a test) may
 // override; the defaults are what a shipped build uses.  They are not part of
 // the host's "set_config" message: they are fixed per build or per embedding.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,12 @@ struct ModuleSettings {
   // The settings in force (process-wide; the embedding app may change them
   // before the module starts).
   static ModuleSettings& shared();
+
+  // Overrides settings from a JSON object whose keys are the field names above
+  // (texts, integers, a list of texts).  Unknown keys are ignored; a key of the
+  // wrong type refuses the whole text and changes nothing.
+  bool loadJson(const QByteArray& json, QString* error = nullptr);
+  bool loadFile(const QString& path, QString* error = nullptr);
 };
 
 }  // namespace ekyc

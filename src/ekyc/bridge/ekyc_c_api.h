@@ -1,0 +1,73 @@
+#ifndef EKYC_C_API_H
+#define EKYC_C_API_H
+/*
+ * The boundary between a native host app and the module.  Every message is
+ * encoded with the standard method codec (bridge/standard_codec.h):
+ *   host -> module   a method call delivered on a named channel; the module
+ *                    answers it once with an envelope (success or error), or
+ *                    with no bytes when it has no handler for the channel;
+ *   module -> host   the module calls the host callback with a call id, the
+ *                    channel and an encoded method call; the host answers
+ *                    every call once with ekyc_module_answer() (an envelope,
+ *                    or no bytes when it has no handler).
+ * All functions must be called on the thread that created the module, which
+ * runs its event loop (ekyc_module_process_events, or the host's own Qt loop).
+ * Only one module exists per process.
+ */
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ekyc_module ekyc_module;
+
+/* Module -> host call.  The pointers are valid during the call only. */
+typedef void (*ekyc_host_call_fn)(void* user_data, uint64_t call_id, const char* channel,
+                                  const uint8_t* message, size_t size);
+/* Answer to a host -> module call: an envelope, or (NULL, 0) when the channel
+ * has no handler.  The pointer is valid during the call only. */
+typedef void (*ekyc_reply_fn)(void* user_data, const uint8_t* envelope, size_t size);
+
+enum { EKYC_PLATFORM_IOS = 0, EKYC_PLATFORM_ANDROID = 1, EKYC_PLATFORM_OTHER = 2 };
+enum { EKYC_OK = 0, EKYC_ERROR = -1, EKYC_UNKNOWN_CALL = -2 };
+
+/* Creates the module.  settings_json (may be NULL) overrides build settings
+ * (service URLs, time limits; see ModuleSettings).  NULL when a module exists
+ * already or the settings are not valid; error_out (may be NULL) then gets a
+ * static text. */
+ekyc_module* ekyc_module_create(const char* settings_json, const char** error_out);
+void ekyc_module_destroy(ekyc_module* module);
+
+/* Which platform rules apply (iOS closes with a "close" message first). */
+int ekyc_module_set_platform(ekyc_module* module, int platform);
+
+/* Registers the module -> host callback.  Calls made before it is set are
+ * answered as "no handler". */
+void ekyc_module_set_host_callback(ekyc_module* module, ekyc_host_call_fn callback, void* user_data);
+
+/* Runs the start-up sequence and opens the splash, which waits for
+ * "set_config" on the channel "config".  EKYC_OK or EKYC_ERROR. */
+int ekyc_module_start(ekyc_module* module);
+
+/* Delivers a host -> module call.  reply is called once, possibly later. */
+void ekyc_module_deliver(ekyc_module* module, const char* channel, const uint8_t* message, size_t size,
+                         ekyc_reply_fn reply, void* user_data);
+
+/* Answers a pending module -> host call (envelope, or NULL/0 for no handler).
+ * EKYC_UNKNOWN_CALL for an id that is not pending. */
+int ekyc_module_answer(ekyc_module* module, uint64_t call_id, const uint8_t* envelope, size_t size);
+
+/* Processes pending events and due timers for up to max_ms milliseconds. */
+void ekyc_module_process_events(ekyc_module* module, int max_ms);
+
+/* The route name of the page on top ("" for pages built by the generator),
+ * copied with a terminating zero; returns the full length. */
+size_t ekyc_module_current_route(ekyc_module* module, char* buffer, size_t capacity);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* EKYC_C_API_H */

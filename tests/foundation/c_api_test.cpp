@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge/ekyc_c_api.h"
+#include "bridge/standard_codec.h"
+#include "helpers/app_config.h"
+#include "shell_test_scope.h"
+
+using namespace ekyc::bridge;
+
+namespace {
+
+// A host written against the C API alone: it records the module's calls and
+// answers them when the test says so.
+struct CHost {
+  struct Call {
+    std::uint64_t id;
+    std::string channel;
+    MethodCall call;
+  };
+  std::vector<Call> calls;
+  std::optional<Bytes> lastReply;
+  bool replied = false;
+
+  static void onCall(void* user, uint64_t id, const char* channel, const uint8_t* data, size_t size) {
+    auto* self = static_cast<CHost*>(user);
+    auto decoded = codec::decodeMethodCall(data, size);
+    self->calls.push_back({id, channel, decoded ? *decoded.value : MethodCall{"<bad>", {}}});
+  }
+  static void onReply(void* user, const uint8_t* data, size_t size) {
+    auto* self = static_cast<CHost*>(user);
+    self->replied = true;
+    self->lastReply = data ? std::optional<Bytes>(Bytes(data, data + size)) : std::nullopt;
+  }
+  std::optional<Envelope> deliver(ekyc_module* m, const char* channel, const Bytes& message) {
+    replied = false;
+    lastReply.reset();
+    ekyc_module_deliver(m, channel, message.data(), message.size(), &CHost::onReply, this);
+    if (!replied || !lastReply) return std::nullopt;
+    auto e = codec::decodeEnvelope(*lastReply);
+    return e ? std::optional<Envelope>(*e.value) : std::nullopt;
+  }
+  std::string route(ekyc_module* m) {
+    char buf[64];
+    ekyc_module_current_route(m, buf, sizeof buf);
+    return buf;
+  }
+};
+
+}  // namespace
+
+TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
+  ekyc::testing::ShellTestScope scope;
+  const char* error = nullptr;
+  ekyc_module* m = ekyc_module_create(R"({"defaultLogoUrl": "https://logo.test/l.png"})", &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(ekyc_module_create(nullptr, &error), nullptr) << "one module per process";
+  CHost host;
+  ekyc_module_set_host_callback(m, &CHost::onCall, &host);
+  ASSERT_EQ(ekyc_module_set_platform(m, EKYC_PLATFORM_IOS), EKYC_OK);
+  EXPECT_EQ(ekyc_module_set_platform(m, 7), EKYC_ERROR);
+  ASSERT_EQ(ekyc_module_start(m), EKYC_OK);
+  EXPECT_EQ(host.route(m), "/");
+
+  auto answer = host.deliver(m, "config", codec::encodeMethodCall({"set_config", Value(R"({"screen_id": "/step_one"})")}));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->success);
+  EXPECT_EQ(host.route(m), "/step_one");
+  EXPECT_EQ(ekyc::AppConfig::shared().logo(), QStringLiteral("https://logo.test/l.png"));
+
+  // Back on step one (iOS): "close" goes out and waits for the host's answer.
+  answer = host.deliver(m, "navigation", codec::encodeMethodCall({"popRoute", Value()}));
+  ASSERT_TRUE(answer && answer->success);
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0].channel, "close");
+  EXPECT_EQ(host.calls[0].call.method, "close");
+  EXPECT_EQ(host.route(m), "/step_one");
+  const Bytes yes = codec::encodeSuccessEnvelope(Value("true"));
+  EXPECT_EQ(ekyc_module_answer(m, host.calls[0].id, yes.data(), yes.size()), EKYC_OK);
+  EXPECT_EQ(ekyc_module_answer(m, host.calls[0].id, yes.data(), yes.size()), EKYC_UNKNOWN_CALL) << "answered once";
+  ASSERT_EQ(host.calls.size(), 2u);
+  EXPECT_EQ(host.calls[1].channel, "platform");
+  EXPECT_EQ(host.calls[1].call.method, "SystemNavigator.pop");
+  EXPECT_EQ(ekyc_module_answer(m, host.calls[1].id, nullptr, 0), EKYC_OK);
+  EXPECT_EQ(host.route(m), "/");
+
+  ekyc_module_destroy(m);
+  m = ekyc_module_create(nullptr, nullptr);
+  ASSERT_NE(m, nullptr) << "a new module after the old one is gone";
+  ekyc_module_destroy(m);
+}
+
+TEST(CApi, BadInputGetsAnErrorEnvelopeNeverACrash) {
+  ekyc::testing::ShellTestScope scope;
+  ekyc_module* m = ekyc_module_create(nullptr, nullptr);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(ekyc_module_start(m), EKYC_OK);
+  CHost host;
+  const Bytes truncated = {0x07, 0x0A, 's', 'e', 't'};
+  auto answer = host.deliver(m, "config", truncated);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success);
+  EXPECT_EQ(answer->code, "malformed_message");
+
+  Bytes oversized(kMaxMessageBytes + 1, 0x00);
+  answer = host.deliver(m, "config", oversized);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success);
+
+  host.replied = false;
+  ekyc_module_deliver(m, nullptr, nullptr, 0, &CHost::onReply, &host);
+  EXPECT_TRUE(host.replied);
+  EXPECT_TRUE(host.lastReply.has_value());
+
+  host.replied = false;
+  ekyc_module_deliver(m, "unknown_channel", truncated.data(), truncated.size(), &CHost::onReply, &host);
+  EXPECT_TRUE(host.replied);
+  EXPECT_FALSE(host.lastReply.has_value()) << "no handler: no envelope";
+
+  EXPECT_EQ(ekyc_module_answer(m, 999, nullptr, 0), EKYC_UNKNOWN_CALL);
+  EXPECT_EQ(ekyc_module_create("{\"requestTimeoutMs\": \"soon\"}", nullptr), nullptr);
+  ekyc_module_destroy(m);
+  ekyc_module_destroy(nullptr);
+}
+
+TEST(CApi, RefusesSettingsOfTheWrongType) {
+  const char* error = nullptr;
+  EXPECT_EQ(ekyc_module_create("{\"requestTimeoutMs\": \"soon\"}", &error), nullptr);
+  EXPECT_NE(error, nullptr);
+  EXPECT_EQ(ekyc_module_create("not json", &error), nullptr);
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "bridge/host_channels.h"
+#include "fake_host.h"
+#include "recording_navigator.h"
+#include "shell/closing_sequence.h"
+#include "shell/state_registry.h"
+#include "shell_test_scope.h"
+#include "splash/splash_screen_notifier.h"
+
+#include <QSignalSpy>
+
+using namespace ekyc;
+using bridge::MethodResult;
+using bridge::Value;
+using ekyc::testing::FakeHost;
+using ekyc::testing::RecordingNavigator;
+using ekyc::testing::ShellTestScope;
+
+namespace {
+
+struct ClosingCase {
+  const char* name;
+  Platform platform;
+  std::optional<MethodResult> closeAnswer;  // nullopt: default success null
+  std::vector<std::string> hostCalls;
+  QStringList navigatorOps;  // for ClosingSequence::Return::PushSplash
+};
+
+}  // namespace
+
+TEST(ClosingSequence, MessagesAndReturnToSplashPerPlatformAndAnswer) {
+  const std::vector<std::string> closeAndPop{"close/close", "platform/SystemNavigator.pop"};
+  const std::vector<std::string> closeOnly{"close/close"};
+  const ClosingCase cases[] = {
+      {"iOS, host agrees", Platform::IOS, MethodResult::success(Value("true")), closeAndPop, {"push /"}},
+      {"iOS, boolean true", Platform::IOS, MethodResult::success(Value(true)), closeOnly, {"push /"}},
+      {"iOS, other text", Platform::IOS, MethodResult::success(Value("false")), closeOnly, {"push /"}},
+      {"iOS, null answer", Platform::IOS, std::nullopt, closeOnly, {"push /"}},
+      {"iOS, host error stops", Platform::IOS, MethodResult::error("E"), closeOnly, {}},
+      {"iOS, no host handler stops", Platform::IOS, MethodResult::notImplemented(), closeOnly, {}},
+      {"Android dismisses at once", Platform::Android, MethodResult::success(Value("true")),
+       {"platform/SystemNavigator.pop"}, {"push /"}},
+      {"desktop dismisses at once", Platform::Other, std::nullopt, {"platform/SystemNavigator.pop"}, {"push /"}},
+  };
+  for (const auto& c : cases) {
+    ShellTestScope scope(c.platform);
+    FakeHost host;
+    RecordingNavigator nav;
+    if (c.closeAnswer) host.answer("close", "close", *c.closeAnswer);
+    QSignalSpy foreground(&StateRegistry::shared().get<SplashScreenNotifier>(), &SplashScreenNotifier::changed);
+    int done = 0;
+    ClosingSequence::run(ClosingSequence::Return::PushSplash, [&] { ++done; });
+    EXPECT_EQ(host.callNames(), c.hostCalls) << c.name;
+    EXPECT_EQ(nav.ops, c.navigatorOps) << c.name;
+    EXPECT_EQ(foreground.count(), c.navigatorOps.isEmpty() ? 0 : 1) << c.name;
+    EXPECT_EQ(done, 1) << c.name;
+    if (!host.callsOn("close").empty()) {
+      EXPECT_EQ(host.callsOn("close")[0].argument, Value::map({{"data", "EKyc Closing"}})) << c.name;
+    }
+  }
+}
+
+TEST(ClosingSequence, CaptureScreensReplaceThemselvesWithTheSplash) {
+  ShellTestScope scope(Platform::Android);
+  FakeHost host;
+  RecordingNavigator nav;
+  NavigatorHelper::addRoute("/capture_front_id");
+  ClosingSequence::run(ClosingSequence::Return::ReplaceWithSplash);
+  EXPECT_EQ(nav.ops, QStringList{"replace /"});
+  EXPECT_EQ(NavigatorHelper::history(), QStringList{"/"});
+}
+
+TEST(ClosingSequence, OnIosNothingMovesUntilTheHostAnswers) {
+  ShellTestScope scope(Platform::IOS);
+  FakeHost host;
+  RecordingNavigator nav;
+  int focusCleared = 0;
+  ClosingSequence::setFocusClearer([&] { ++focusCleared; });
+  host.holdAnswers("close");
+  ClosingSequence::run(ClosingSequence::Return::PushSplash);
+  EXPECT_EQ(focusCleared, 1) << "focus goes before the message";
+  EXPECT_TRUE(nav.ops.isEmpty());
+  ASSERT_TRUE(host.release(MethodResult::success(Value("true"))));
+  EXPECT_EQ(host.callNames(), (std::vector<std::string>{"close/close", "platform/SystemNavigator.pop"}));
+  EXPECT_EQ(nav.ops, QStringList{"push /"});
+  ClosingSequence::setFocusClearer({});
+}

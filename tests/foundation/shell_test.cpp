@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QSignalSpy>
+#include <set>
+
+#include "common/log.h"
+#include "fake_host.h"
+#include "shell/camera_list.h"
+#include "shell/ekyc_module.h"
+#include "shell/headless_navigator.h"
+#include "shell/routes.h"
+#include "shell/state_registry.h"
+#include "shell_test_scope.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+
+using namespace ekyc;
+using ekyc::bridge::Value;
+using ekyc::testing::FakeHost;
+using ekyc::testing::ShellTestScope;
+
+TEST(Routes, TableHasSeventeenNamesAndTheCameraScreens) {
+  std::set<std::string> names, withCameras;
+  for (const RouteEntry& e : kRouteTable) {
+    names.insert(e.name);
+    if (e.getsCameras) withCameras.insert(e.name);
+  }
+  EXPECT_EQ(names.size(), 17u);
+  EXPECT_EQ(withCameras, (std::set<std::string>{"/", "/step_one", "/capture_front_id", "/capture_liveness"}));
+  EXPECT_TRUE(names.count("/step_three_liveeness_instruction"));
+  EXPECT_EQ(resolveRoute("/step_three_liveeness_instruction").screen, QStringLiteral("EKycStepThreeLivenessInstruction"));
+}
+
+TEST(Routes, GeneratorBuildsOtpAndNotFoundPagesWithoutNameOrArguments) {
+  const struct {
+    const char* name;
+    QVariant args;
+    RouteTarget::Kind kind;
+    const char* screen;
+    const char* otpKind;
+    const char* text;
+  } cases[] = {
+      {"/otp_step_one", QVariant(QStringLiteral("text")), RouteTarget::Kind::Otp, "EKycOtp", "OTP_STEP_ONE", ""},
+      {"/otp_step_one", QVariant(), RouteTarget::Kind::Otp, "EKycOtp", "OTP_STEP_ONE", ""},
+      {"/otp_step_four", QVariantMap{{"errorCode", "LEAD-01"}}, RouteTarget::Kind::Otp, "EKycOtp", "OTP_STEP_FOUR", ""},
+      {"/nowhere", QVariant(1), RouteTarget::Kind::NotFound, "", "", "No route defined for /nowhere"},
+      {"", QVariant(), RouteTarget::Kind::NotFound, "", "", "No route defined for "},
+      {"/Step_one", QVariant(), RouteTarget::Kind::NotFound, "", "", "No route defined for /Step_one"},
+  };
+  for (const auto& c : cases) {
+    const RouteTarget t = resolveRoute(c.name, c.args);
+    EXPECT_EQ(t.kind, c.kind) << c.name;
+    EXPECT_EQ(t.screen, QString::fromLatin1(c.screen)) << c.name;
+    EXPECT_EQ(t.otpKind, QString::fromLatin1(c.otpKind)) << c.name;
+    EXPECT_EQ(t.text, QString::fromLatin1(c.text)) << c.name;
+    EXPECT_TRUE(t.routeName.isEmpty()) << c.name;
+    EXPECT_FALSE(t.arguments.isValid()) << c.name;
+  }
+  const RouteTarget page = resolveRoute("/step_two", QVariant(7));
+  EXPECT_EQ(page.routeName, QStringLiteral("/step_two"));
+  EXPECT_EQ(page.arguments, QVariant(7));
+}
+
+TEST(StateRegistry, ElevenObjectsInOrderEachCreatedOnFirstLookupOnce) {
+  StateRegistry registry;
+  EXPECT_EQ(registry.typeNames(),
+            (QStringList{"SplashScreenNotifier", "EKycStepOneNotifier", "EKycOTPNotifier", "FeeDetailModalNotifier",
+                         "EKycStepTwoNotifier", "EKycStepFourNotifier", "EKycStepThreeNotifier",
+                         "EKycStepThreeLivenessNotifier", "CaptureFrontIDNotifier", "CaptureBackIDNotifier",
+                         "CaptureLivenessNotifier"}));
+  for (const QString& name : registry.typeNames()) EXPECT_FALSE(registry.isCreated(name)) << name.toStdString();
+  EKycStepOneNotifier& fromOnePage = registry.get<EKycStepOneNotifier>();
+  EXPECT_TRUE(registry.isCreated("EKycStepOneNotifier"));
+  EXPECT_FALSE(registry.isCreated("EKycStepTwoNotifier"));
+  EXPECT_EQ(&registry.get<EKycStepOneNotifier>(), &fromOnePage);
+  EXPECT_EQ(registry.byName("EKycStepOneNotifier"), &fromOnePage);
+  EXPECT_EQ(registry.byName("Nope"), nullptr);
+  QSet<QObject*> distinct;
+  for (const QString& name : registry.typeNames()) distinct.insert(registry.byName(name));
+  EXPECT_EQ(distinct.size(), 11);
+  registry.get<EKycStepTwoNotifier>().setLastStep("STEP_3");
+  EXPECT_EQ(registry.get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("STEP_3"));
+}
+
+namespace {
+
+struct StartCase {
+  const char* name;
+  platform::CameraListResult cameras;
+  bool starts;
+  std::size_t cameraCount;
+  const char* logged;
+};
+
+}  // namespace
+
+TEST(StartUp, CamerasThenSplashOrAClearFailure) {
+  const StartCase cases[] = {
+      {"two cameras",
+       platform::CameraListResult::ok({{"0", LensDirection::Back, 90}, {"1", LensDirection::Front, 270}}), true, 2, ""},
+      {"no camera", platform::CameraListResult::ok({}), true, 0, ""},
+      {"camera error", platform::CameraListResult::cameraFailure("CameraAccessDenied"), true, 0,
+       "Error in fetching the cameras: CameraAccessDenied"},
+      {"other failure", platform::CameraListResult::otherFailure("plugin missing"), false, 0, "plugin missing"},
+  };
+  for (const auto& c : cases) {
+    ShellTestScope scope;
+    std::vector<std::string> lines;
+    log::setSink([&](log::Level, std::string_view l) { lines.emplace_back(l); });
+    CameraList::set({});
+    platform::SimulatedCameraService service(c.cameras);
+    EkycModule module({&service, nullptr});
+    std::optional<bool> started;
+    module.start([&](bool ok, const QString&) { started = ok; });
+    log::setSink({});
+    ASSERT_TRUE(started) << c.name;
+    EXPECT_EQ(*started, c.starts) << c.name;
+    EXPECT_EQ(service.calls(), 1) << c.name;
+    EXPECT_EQ(CameraList::get().size(), c.cameraCount) << c.name;
+    if (*c.logged) {
+      bool found = false;
+      for (const auto& l : lines) found = found || l.find(c.logged) != std::string::npos;
+      EXPECT_TRUE(found) << c.name;
+    }
+    if (c.starts) {
+      EXPECT_EQ(module.headlessNavigator()->describeStack(), QStringList{"/ (SplashScreen)"}) << c.name;
+      EXPECT_TRUE(NavigatorHelper::history().isEmpty()) << "the initial route is not in the history";
+      EXPECT_TRUE(bridge::HostChannels::hasHandler("config")) << c.name;
+      EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().cameras().size(), c.cameraCount) << c.name;
+    } else {
+      EXPECT_EQ(module.headlessNavigator()->depth(), 0) << c.name;
+    }
+  }
+}
+
+TEST(StartUp, ConfigurationOpensTheScreenAndBackClosesToTheSplash) {
+  ShellTestScope scope(Platform::IOS);
+  FakeHost host;
+  host.answer("close", "close", bridge::MethodResult::success(Value("true")));
+  EkycModule module({nullptr, nullptr});
+  module.start();
+  auto answer = host.send("config", "set_config", Value(R"({"screen_id": "/step_one"})"));
+  ASSERT_TRUE(answer && answer->success);
+  EXPECT_EQ(module.headlessNavigator()->describeStack(), QStringList{"/step_one (EKycStepOne)"});
+
+  // A second configuration while step one is shown: its splash is gone.
+  answer = host.send("config", "set_config", Value(R"({"screen_id": "/step_two"})"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success);
+
+  // System back on step one: the closing sequence, then a fresh splash.
+  answer = host.send("navigation", "popRoute");
+  ASSERT_TRUE(answer && answer->success);
+  EXPECT_EQ(host.callNames(), (std::vector<std::string>{"close/close", "platform/SystemNavigator.pop"}));
+  EXPECT_EQ(module.headlessNavigator()->describeStack(),
+            (QStringList{"/step_one (EKycStepOne)", "/ (SplashScreen)"}));
+  EXPECT_EQ(NavigatorHelper::history(), (QStringList{"/step_one", "/"}));
+
+  // The new splash accepts the next opening's configuration.
+  answer = host.send("config", "set_config", Value(R"({"screen_id": "/capture_liveness"})"));
+  ASSERT_TRUE(answer && answer->success);
+  EXPECT_EQ(module.headlessNavigator()->describeTop(), QStringLiteral("/capture_liveness (CaptureLiveness)"));
+  EXPECT_EQ(NavigatorHelper::history(), (QStringList{"/step_one", "/capture_liveness"}));
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "fake_host.h"
+#include "helpers/app_config.h"
+#include "recording_navigator.h"
+#include "shell/module_settings.h"
+#include "shell/state_registry.h"
+#include "shell_test_scope.h"
+#include "splash/splash_screen.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+using namespace ekyc;
+using ekyc::bridge::Value;
+using ekyc::testing::FakeHost;
+using ekyc::testing::RecordingNavigator;
+using ekyc::testing::ShellTestScope;
+
+namespace {
+
+// A splash page that has started, a host and a recording navigator.
+class SplashFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    splash = std::make_unique<SplashScreen>();
+    splash->start({CameraDescription{"0", LensDirection::Back, 90}});
+    StateRegistry::shared().get<EKycStepOneNotifier>().setPartnerCode(QStringLiteral("before"));
+  }
+
+  std::optional<bridge::Envelope> setConfig(const std::string& text) {
+    return host.send("config", "set_config", Value(text));
+  }
+  static std::string json(const nlohmann::json& j) { return j.dump(); }
+
+  ShellTestScope scope;
+  FakeHost host;
+  RecordingNavigator navigator;
+  std::unique_ptr<SplashScreen> splash;
+};
+
+}  // namespace
+
+TEST_F(SplashFixture, StartHandsTheCamerasToStepOne) {
+  const auto& cameras = StateRegistry::shared().get<EKycStepOneNotifier>().cameras();
+  ASSERT_EQ(cameras.size(), 1u);
+  EXPECT_EQ(cameras[0].sensorOrientation, 90);
+}
+
+TEST_F(SplashFixture, StoresEveryKeyAndOpensTheScreen) {
+  auto answer = setConfig(json({{"partner_code", "P1"}, {"color", "#112233"}, {"device_type", "TABLET"},
+                                {"logo", "https://l/x.png"}, {"referral_code", "R"}, {"campaign_id", "C"},
+                                {"logo_ratio", 2.5}, {"env", "dev"}, {"screen_id", "/capture_front_id"},
+                                {"hux_url", "https://h/"}, {"hux_token_key", "tok-123456"},
+                                {"hux_xcsrf_token", "csrf-123456"}, {"faceIdType", "F"}, {"liveness_type", "L"},
+                                {"language", "en"}, {"adjustAdid", "a1"}, {"adjustNetworkName", "a2"},
+                                {"adjustCampaignName", "a3"}, {"adjustTrackerName", "a4"},
+                                {"adjustAdgroupName", "a5"}, {"adjustCreativeName", "a6"}, {"unknown", 5}}));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->success);
+  EXPECT_TRUE(answer->result.isNull());
+  const AppConfig& c = AppConfig::shared();
+  EXPECT_EQ(c.partnerCode(), QStringLiteral("P1"));
+  EXPECT_EQ(c.getColor().rgba(), 0xFF112233u);
+  EXPECT_EQ(c.deviceType(), QStringLiteral("TABLET"));
+  EXPECT_EQ(c.logo(), QStringLiteral("https://l/x.png"));
+  EXPECT_EQ(c.referralCode(), QStringLiteral("R"));
+  EXPECT_EQ(c.campaignId(), QStringLiteral("C"));
+  EXPECT_EQ(c.logoRatio(), 2.5);
+  EXPECT_EQ(c.env(), QStringLiteral("dev"));
+  EXPECT_EQ(c.huxUrl(), QStringLiteral("https://h/"));
+  EXPECT_EQ(c.huxTokenKey(), QStringLiteral("tok-123456"));
+  EXPECT_EQ(c.huxXCsrfToken(), QStringLiteral("csrf-123456"));
+  EXPECT_EQ(c.faceIdType(), QStringLiteral("F"));
+  EXPECT_EQ(c.livenessType(), QStringLiteral("L"));
+  EXPECT_EQ(c.language(), QStringLiteral("en"));
+  EXPECT_EQ(c.adjustAdid(), QStringLiteral("a1"));
+  EXPECT_EQ(c.adjustNetworkName(), QStringLiteral("a2"));
+  EXPECT_EQ(c.adjustCampaignName(), QStringLiteral("a3"));
+  EXPECT_EQ(c.adjustTrackerName(), QStringLiteral("a4"));
+  EXPECT_EQ(c.adjustAdgroupName(), QStringLiteral("a5"));
+  EXPECT_EQ(c.adjustCreativeName(), QStringLiteral("a6"));
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("P1"));
+  EXPECT_EQ(navigator.ops, QStringList{"replace /capture_front_id"});
+  EXPECT_EQ(NavigatorHelper::history(), QStringList{"/capture_front_id"});
+}
+
+TEST_F(SplashFixture, LogoRatioIntegerRealTextAndAbsent) {
+  const struct {
+    const char* name;
+    nlohmann::json config;
+    std::optional<double> ratio;
+  } cases[] = {
+      {"integer 4", {{"logo_ratio", 4}}, 4.0},
+      {"real 4.0", {{"logo_ratio", 4.0}}, 4.0},
+      {"text \"4\"", {{"logo_ratio", "4"}}, 1.0},
+      {"list", {{"logo_ratio", nlohmann::json::array({4})}}, 1.0},
+      {"bool", {{"logo_ratio", true}}, 1.0},
+      {"null", {{"logo_ratio", nullptr}}, std::nullopt},
+      {"absent", nlohmann::json::object(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto answer = setConfig(json(c.config));
+    ASSERT_TRUE(answer && answer->success) << c.name;
+    EXPECT_EQ(AppConfig::shared().logoRatio(), c.ratio) << c.name;
+  }
+  setConfig(json(nlohmann::json::object()));
+  EXPECT_DOUBLE_EQ(AppConfig::shared().bannerHeight(300), 108.0) << "no ratio divides by 3";
+}
+
+TEST_F(SplashFixture, EmptyAndMissingScreenIdOpenStepOne) {
+  setConfig(json({{"screen_id", ""}}));
+  setConfig(json(nlohmann::json::object()));
+  setConfig(json({{"screen_id", nullptr}}));
+  EXPECT_EQ(navigator.ops, (QStringList{"replace /step_one", "replace /step_one", "replace /step_one"}));
+}
+
+TEST_F(SplashFixture, RefusedMessagesStoreNothingAndDoNotNavigate) {
+  setConfig(json({{"env", "pilot"}, {"partner_code", "KEEP"}}));
+  navigator.ops.clear();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"not JSON", "{not json"},
+      {"empty text", ""},
+      {"a list", "[1, 2]"},
+      {"a text", "\"x\""},
+      {"number for env", R"({"env": 5, "partner_code": "NEW"})"},
+      {"object for screen_id", R"({"screen_id": {}, "partner_code": "NEW"})"},
+      {"bool for hux_token_key", R"({"hux_token_key": true})"},
+  };
+  for (const auto& c : cases) {
+    auto answer = setConfig(c.text);
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_FALSE(answer->success) << c.name;
+    EXPECT_FALSE(answer->code.empty()) << c.name;
+  }
+  // Not a text at all.
+  auto answer = host.send("config", "set_config", Value(std::int32_t{3}));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success);
+
+  EXPECT_EQ(AppConfig::shared().env(), QStringLiteral("pilot"));
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("KEEP"));
+  EXPECT_TRUE(navigator.ops.isEmpty());
+}
+
+TEST_F(SplashFixture, ASecondConfigurationClearsWhatItDoesNotCarry) {
+  setConfig(json({{"env", "dev"}, {"color", "#000000"}, {"logo_ratio", 3}, {"partner_code", "P"},
+                  {"language", "en"}, {"logo", "https://a/b.png"}}));
+  setConfig(json({{"referral_code", "R2"}}));
+  const AppConfig& c = AppConfig::shared();
+  EXPECT_EQ(c.env(), std::nullopt);
+  EXPECT_EQ(c.color(), std::nullopt);
+  EXPECT_EQ(c.logoRatio(), std::nullopt);
+  EXPECT_EQ(c.partnerCode(), std::nullopt);
+  EXPECT_EQ(c.language(), std::nullopt);
+  EXPECT_EQ(c.logo(), ModuleSettings::shared().defaultLogoUrl);
+  EXPECT_EQ(c.referralCode(), QStringLiteral("R2"));
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QString());
+}
+
+TEST_F(SplashFixture, OtherMethodsAnswerEmptyAndChangeNothing) {
+  auto answer = host.send("config", "something_else", Value(json({{"env", "dev"}})));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->success);
+  EXPECT_TRUE(answer->result.isNull());
+  EXPECT_EQ(AppConfig::shared().env(), std::nullopt);
+  EXPECT_TRUE(navigator.ops.isEmpty());
+}
+
+TEST_F(SplashFixture, AfterTheSplashPageIsGoneTheHandlerAnswersAnError) {
+  splash.reset();
+  auto answer = setConfig(json({{"env", "dev"}, {"partner_code", "NEW"}}));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success);
+  EXPECT_EQ(AppConfig::shared().env(), std::nullopt);
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("before"));
+  EXPECT_TRUE(navigator.ops.isEmpty());
+}
+
+TEST_F(SplashFixture, AScreenOutsideTheTableIsOpenedUnchecked) {
+  setConfig(json({{"screen_id", "/nowhere"}}));
+  EXPECT_EQ(navigator.ops, QStringList{"replace /nowhere"});
+}

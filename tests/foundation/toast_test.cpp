@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "helpers/toast_helper.h"
+#include "recording_notice_presenter.h"
+#include "shell_test_scope.h"
+
+using ekyc::ToastHelper;
+using ekyc::testing::RecordingNoticePresenter;
+using ekyc::testing::ShellTestScope;
+
+TEST(ToastHelper, NoticeClosesAfterItsTimeout) {
+  const struct {
+    const char* name;
+    std::function<void()> show;
+    bool error;
+    int timeout;
+  } cases[] = {
+      {"plain", [] { ToastHelper::show("hello"); }, false, 3000},
+      {"custom timeout", [] { ToastHelper::show("x", false, 1200); }, false, 1200},
+      {"error", [] { ToastHelper::showError("bad"); }, true, 2500},
+      {"empty message shows for the full time", [] { ToastHelper::show(""); }, false, 3000},
+  };
+  for (const auto& c : cases) {
+    ShellTestScope scope;
+    RecordingNoticePresenter sheet;
+    c.show();
+    ASSERT_EQ(sheet.opened.size(), 1u) << c.name;
+    EXPECT_EQ(sheet.opened[0].error, c.error) << c.name;
+    EXPECT_TRUE(ToastHelper::isShowing()) << c.name;
+    scope.clock.advance(c.timeout - 1);
+    EXPECT_EQ(sheet.closedByTimer, 0) << c.name;
+    scope.clock.advance(1);
+    EXPECT_EQ(sheet.closedByTimer, 1) << c.name;
+    EXPECT_FALSE(ToastHelper::isShowing()) << c.name;
+  }
+}
+
+TEST(ToastHelper, SheetClosedByTheUserIsNotClosedAgainByTheTimer) {
+  ShellTestScope scope;
+  RecordingNoticePresenter sheet;
+  ToastHelper::show("x");
+  scope.clock.advance(1000);
+  sheet.userCloses();
+  EXPECT_FALSE(ToastHelper::isShowing());
+  scope.clock.advance(5000);
+  EXPECT_EQ(sheet.closedByTimer, 0) << "the page under the sheet must stay";
+}
+
+TEST(ToastHelper, ErrorWithCallbackCallsBackOnceWhoeverCloses) {
+  for (bool userCloses : {false, true}) {
+    ShellTestScope scope;
+    RecordingNoticePresenter sheet;
+    int calls = 0;
+    ToastHelper::showErrorWithCallback([&] { ++calls; });
+    ASSERT_EQ(sheet.opened.size(), 1u);
+    EXPECT_EQ(sheet.opened[0].message, ToastHelper::kTooManyAttemptsMessage);
+    EXPECT_TRUE(sheet.opened[0].error);
+    if (userCloses) {
+      scope.clock.advance(500);
+      sheet.userCloses();
+    }
+    scope.clock.advance(1999);
+    EXPECT_EQ(calls, userCloses ? 1 : 0);
+    scope.clock.advance(10'000);
+    EXPECT_EQ(calls, 1) << (userCloses ? "user" : "timer");
+    EXPECT_FALSE(ToastHelper::isShowing());
+  }
+}
+
+TEST(ToastHelper, TwoNoticesShareOneFlagAndTheFirstTimerClearsIt) {
+  ShellTestScope scope;
+  RecordingNoticePresenter sheet;
+  ToastHelper::show("first", false, 3000);
+  scope.clock.advance(1000);
+  ToastHelper::showError("second");  // 2500 ms: due at 3500
+  scope.clock.advance(2000);         // t = 3000: the first timer closes the top sheet
+  EXPECT_EQ(sheet.closedByTimer, 1);
+  EXPECT_FALSE(ToastHelper::isShowing());
+  ASSERT_EQ(sheet.onScreen.size(), 1u);
+  EXPECT_EQ(sheet.onScreen[0].message, QStringLiteral("first"));
+  scope.clock.advance(1000);  // the second timer finds the flag cleared
+  EXPECT_EQ(sheet.closedByTimer, 1);
+}
