@@ -17,6 +17,7 @@ target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 qt_add_qml_module(ekyc_module
   URI Ekyc
   VERSION 1.0
+  RESOURCE_PREFIX /qt/qml
   NO_PLUGIN
   OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/qml/Ekyc"
   QML_FILES ${EKYC_QML_FILES}

@@ -56,6 +56,10 @@ public:
   void navigateLastStep(const QString& lastStep, const QString& type);
   // Route for a lastStep value; empty when the OTP page stays.
   static QString routeForLastStep(const QString& lastStep);
+  // Dialogs of the "LEAD-04" (existing customer) and "LEAD-05" (service
+  // message, opens the online-product link) answers.
+  void showExistingCustomerDialog();
+  void showMessageDialog(const QString& message);
 
 signals:
   void changed();
@@ -63,8 +67,6 @@ signals:
 private:
   void increaseWrongCount(int& count);
   void onStepOneAnswer(const api::StepOneConfirmOTPResponseModel& model);
-  void showExistingCustomerDialog();
-  void showMessageDialog(const QString& message);
 
   int m_wrongOtpCount = 0;
   int m_wrongOtpCountStepFour = 0;

@@ -74,6 +74,9 @@ public:
   // returns the module to its splash.
   Q_INVOKABLE void back();
 
+  // The change-phone dialog of a "LEAD-02" answer ("alert_dialog_lead_02").
+  void showChangePhoneDialog(const QString& phoneDB);
+
   static bool isValidPhone(const QString& phone);
 
 signals:
@@ -81,7 +84,6 @@ signals:
 
 private:
   void onRegisterAnswer(const api::StepOneResponseModel& model);
-  void showChangePhoneDialog(const QString& phoneDB);
 
   QString m_phoneNumber;
   QString m_phoneNumberError;

@@ -38,7 +38,11 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 }  // namespace
 
 WindowHost::WindowHost(UiServices& services, QSize size, bool software) {
-  if (software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  static bool softwareSet = false;
+  if (software && !softwareSet) {
+    softwareSet = true;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  }
   installFonts();
   registerQmlModule();
   services.install();

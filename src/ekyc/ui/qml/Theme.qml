@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Ekyc
 
 // Colours and font names shared by every page and element.  The theme colour
 // follows the host's configuration; the font names are mapped at start-up to
