@@ -367,3 +367,25 @@ TEST(RuntimeModels, UnreadIntermediateResultsStillRun) {
 
 }  // namespace
 }  // namespace ekyc::runtime
+
+namespace ekyc::runtime {
+namespace {
+
+TEST(RuntimeModels, ThreadPoolGivesTheSameResults) {
+  const std::vector<std::uint8_t> bytes = mobileNetV2Classifier(48, 8, 0.35f, 11, false);
+  LoadResult single = Interpreter::fromBuffer(bytes);
+  LoadResult pooled = Interpreter::fromBuffer(bytes, InterpreterOptions{2});
+  ASSERT_TRUE(single) << single.error;
+  ASSERT_TRUE(pooled) << pooled.error;
+  std::mt19937 rng(8);
+  const std::vector<float> data = randomValues(48 * 48 * 3, rng);
+  ASSERT_TRUE(single.interpreter->setInput(data) && single.interpreter->invoke());
+  ASSERT_TRUE(pooled.interpreter->setInput(data) && pooled.interpreter->invoke());
+  const auto a = single.interpreter->outputData(0);
+  const auto b = pooled.interpreter->outputData(0);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-5);
+}
+
+}  // namespace
+}  // namespace ekyc::runtime

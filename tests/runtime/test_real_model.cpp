@@ -10,6 +10,8 @@
 
 #include "runtime/interpreter.h"
 #include "runtime/model_graph.h"
+#include "reference_ops.h"
+#include <random>
 
 namespace ekyc::runtime {
 namespace {
@@ -52,6 +54,30 @@ TEST(RealFaceModel, LoadsWithExpectedTensorsAndOperators) {
   ASSERT_TRUE(in.invoke()) << in.error();
   for (std::size_t k = 0; k < 2; ++k)
     for (float v : in.outputData(k)) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
+  if (!std::filesystem::exists(faceModelPath())) GTEST_SKIP() << "face model not found at " << faceModelPath();
+  const std::vector<std::uint8_t> bytes = readFile(faceModelPath());
+  ModelGraph graph;
+  std::string error;
+  ASSERT_TRUE(loadModelGraph(bytes, graph, error)) << error;
+  LoadResult loaded = Interpreter::fromBuffer(bytes);
+  ASSERT_TRUE(loaded) << loaded.error;
+
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> input(256 * 256 * 3);
+  for (float& v : input) v = dist(rng);
+  ASSERT_TRUE(loaded.interpreter->setInput(input));
+  ASSERT_TRUE(loaded.interpreter->invoke());
+  const std::vector<std::vector<double>> expected = reference::run(graph, input);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::span<const float> actual = loaded.interpreter->outputData(k);
+    ASSERT_EQ(actual.size(), expected[k].size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+      ASSERT_NEAR(actual[i], expected[k][i], 1e-3 + 1e-3 * std::abs(expected[k][i])) << "output " << k << " at " << i;
+  }
 }
 
 }  // namespace
