@@ -284,5 +284,27 @@ TEST_F(FaceEngineTest, StopSilencesRepliesAndDestructionWithAFrameInFlightIsSafe
   EXPECT_TRUE(detections.empty());
 }
 
+TEST_F(FaceEngineTest, ACallbackMayDestroyItsEngine) {
+  EngineContext ctx;
+  ctx.executor = executor;
+  ctx.clock = &clock;
+  ctx.models.faceDetection = modelPath;
+  std::unique_ptr<FaceValidation> engine;
+  int calls = 0;
+  engine = std::make_unique<FaceValidation>(
+      wholeImageConfig(portrait),
+      [&](const std::vector<Detection>&, const RgbImage&, bool, std::string_view, std::string_view, double) {
+        ++calls;
+        engine.reset();  // the screen closes on the first verdict
+      },
+      [&](bool, std::string_view, std::string_view) { ++calls; }, ctx);
+  ASSERT_TRUE(executor->runUntil([&] { return engine->isReady(); }, 60s));
+  clock.advance(1000);
+  ASSERT_TRUE(engine->runDetect(makeYuv420Frame(portrait)));
+  ASSERT_TRUE(executor->runUntil([&] { return engine == nullptr; }, 60s));
+  executor->runPending();
+  EXPECT_EQ(calls, 1) << "nothing after the engine is gone, not even the liveness verdict of that frame";
+}
+
 }  // namespace
 }  // namespace ekyc
