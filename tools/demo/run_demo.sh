@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the demo of a build folder:
+#   - the window demo (BUILD_DIR/tools/demo/ekyc-demo) when it is built and a
+#     display is there;
+#   - otherwise the headless host simulator, which embeds the module through
+#     its C API and prints the message flow.
+# Extra arguments go to the program that runs.
+set -euo pipefail
+BUILD_DIR=${1:?usage: run_demo.sh BUILD_DIR [args...]}
+shift
+gui="$BUILD_DIR/tools/demo/ekyc-demo"
+headless="$BUILD_DIR/tools/demo_host/ekyc-demo-host"
+
+if [ -x "$gui" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -z "${EKYC_DEMO_HEADLESS:-}" ]; then
+  exec "$gui" "$@"
+fi
+if [ ! -x "$headless" ]; then
+  echo "run_demo: $headless is not built" >&2
+  exit 1
+fi
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$headless" "$@"

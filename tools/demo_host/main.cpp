@@ -1,0 +1,190 @@
+// A native host app simulator.  It embeds the module through the C API alone,
+// encodes its messages with the standard method codec, answers the module's
+// calls ("init_channel" and "close" with configurable replies) and prints
+// every message that flows, in order.
+//
+//   ekyc-demo-host [--config FILE] [--platform ios|android|other]
+//                  [--close-reply TEXT] [--init-reply TEXT] [--no-back]
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bridge/ekyc_c_api.h"
+#include "bridge/standard_codec.h"
+
+namespace {
+
+using ekyc::bridge::Bytes;
+using ekyc::bridge::Value;
+namespace codec = ekyc::bridge::codec;
+
+struct Options {
+  std::string configFile = EKYC_DEMO_HOST_CONFIG;
+  int platform = EKYC_PLATFORM_IOS;
+  std::string closeReply = "true";
+  std::string initReply =
+      R"({"hux_url": "https://partner.ekyc.example.com/", "hux_token_key": "demo-partner-token", "hux_xcsrf_token": "demo-csrf-token"})";
+  bool back = true;
+};
+
+// Partner tokens are masked in what the host prints.
+std::string masked(const std::string& text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return text;
+  for (const char* key : {"hux_token_key", "hux_xcsrf_token"})
+    if (j.contains(key) && j[key].is_string()) j[key] = "***";
+  return j.dump();
+}
+
+std::string show(const Value& v) {
+  if (const auto* s = v.string()) return "\"" + masked(*s) + "\"";
+  return v.debugText();
+}
+
+struct Host {
+  Options options;
+  ekyc_module* module = nullptr;
+  int step = 0;
+
+  void print(const std::string& line) { std::printf("%3d  %s\n", ++step, line.c_str()); }
+
+  static void onCall(void* user, uint64_t id, const char* channel, const uint8_t* data, size_t size) {
+    auto* self = static_cast<Host*>(user);
+    auto call = codec::decodeMethodCall(data, size);
+    if (!call) {
+      self->print(std::string("module -> host  ") + channel + ": undecodable (" + call.error + ")");
+      ekyc_module_answer(self->module, id, nullptr, 0);
+      return;
+    }
+    const std::string ch = channel;
+    self->print("module -> host  " + ch + "/" + call.value->method + " " + show(call.value->argument));
+    Value reply;  // null unless configured
+    if (ch == "close" && call.value->method == "close") reply = Value(self->options.closeReply);
+    if (ch == "init_channel") reply = Value(self->options.initReply);
+    if (!reply.isNull()) self->print("host answers    " + show(reply));
+    const Bytes envelope = codec::encodeSuccessEnvelope(reply);
+    ekyc_module_answer(self->module, id, envelope.data(), envelope.size());
+  }
+
+  static void onReply(void* user, const uint8_t* data, size_t size) {
+    auto* self = static_cast<Host*>(user);
+    if (!data) {
+      self->print("module answers  (no handler)");
+      return;
+    }
+    auto e = codec::decodeEnvelope(data, size);
+    if (!e)
+      self->print("module answers  undecodable envelope");
+    else if (e.value->success)
+      self->print("module answers  " + e.value->result.debugText());
+    else
+      self->print("module answers  error " + e.value->code + ": " + e.value->message.value_or(""));
+  }
+
+  void send(const char* channel, const std::string& method, const Value& argument) {
+    print(std::string("host -> module  ") + channel + "/" + method + " " + show(argument));
+    const Bytes message = codec::encodeMethodCall({method, argument});
+    ekyc_module_deliver(module, channel, message.data(), message.size(), &Host::onReply, this);
+    ekyc_module_process_events(module, 20);
+  }
+
+  void route() {
+    char buf[256];
+    ekyc_module_current_route(module, buf, sizeof buf);
+    print(std::string("module shows    ") + (buf[0] ? buf : "(page built by the route generator)"));
+  }
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--config" && next(v)) {
+      o.configFile = v;
+    } else if (a == "--platform" && next(v)) {
+      if (v == "ios") o.platform = EKYC_PLATFORM_IOS;
+      else if (v == "android") o.platform = EKYC_PLATFORM_ANDROID;
+      else if (v == "other") o.platform = EKYC_PLATFORM_OTHER;
+      else return false;
+    } else if (a == "--close-reply" && next(v)) {
+      o.closeReply = v;
+    } else if (a == "--init-reply" && next(v)) {
+      o.initReply = v;
+    } else if (a == "--no-back") {
+      o.back = false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Host host;
+  if (!parse(argc, argv, host.options)) {
+    std::fprintf(stderr,
+                 "usage: %s [--config FILE] [--platform ios|android|other] [--close-reply TEXT] [--init-reply TEXT] "
+                 "[--no-back]\n",
+                 argv[0]);
+    return 2;
+  }
+  std::ifstream in(host.options.configFile);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", host.options.configFile.c_str());
+    return 1;
+  }
+  const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  const char* error = nullptr;
+  host.module = ekyc_module_create(nullptr, &error);
+  if (!host.module) {
+    std::fprintf(stderr, "module not created: %s\n", error ? error : "?");
+    return 1;
+  }
+  ekyc_module_set_platform(host.module, host.options.platform);
+  ekyc_module_set_host_callback(host.module, &Host::onCall, &host);
+  if (ekyc_module_start(host.module) != EKYC_OK) {
+    std::fprintf(stderr, "module start-up failed\n");
+    ekyc_module_destroy(host.module);
+    return 1;
+  }
+  std::printf("Host message flow (platform %s)\n",
+              host.options.platform == EKYC_PLATFORM_IOS ? "ios" : host.options.platform == EKYC_PLATFORM_ANDROID ? "android" : "other");
+  host.route();
+
+  // Opening: the configuration, then the first screen the splash opens.
+  host.send("config", "set_config", Value(config));
+  host.route();
+
+  if (host.options.back) {
+    // The user leaves the first screen: the module hands control back and
+    // returns to its splash, ready for the next opening.
+    host.send("navigation", "popRoute", Value());
+    host.route();
+    // Next opening, straight into the partner capture flow.
+    auto j = nlohmann::json::parse(config, nullptr, false);
+    if (j.is_object()) {
+      j["screen_id"] = "/capture_front_id";
+      host.send("config", "set_config", Value(j.dump()));
+      host.route();
+    }
+  }
+  // A malformed message gets an error answer, never a crash.
+  host.print("host -> module  config: 3 truncated bytes");
+  const uint8_t broken[] = {0x07, 0x0A, 's'};
+  ekyc_module_deliver(host.module, "config", broken, sizeof broken, &Host::onReply, &host);
+
+  ekyc_module_destroy(host.module);
+  return 0;
+}
