@@ -68,7 +68,7 @@ void CardValidation::detectFromFile(const std::string& path) {
 }
 
 void CardValidation::detectImage(std::optional<RgbImage> image) {
-  if (!image || image->empty()) return impl_->fail("no image");
+  if (!image || !image->valid()) return impl_->fail("no image");
   if (!impl_->modelLoaded) return impl_->fail("card model not loaded");
   std::optional<std::vector<float>> scores = impl_->cardLiveness.predict(*image);
   if (!scores) return impl_->fail("card model not runnable");

@@ -124,6 +124,11 @@ TEST_F(CardEngineTest, FailuresReportNoImageNoClassNotValid) {
       {"missing file", [&] { engine->detectFromFile((dir.path() / "none.jpg").string()); }},
       {"no image", [&] { engine->detectImage(std::nullopt); }},
       {"empty image", [&] { engine->detectImage(RgbImage{}); }},
+      {"image shorter than its size", [&] {
+         RgbImage broken(640, 480);
+         broken.pixels.resize(100);
+         engine->detectImage(broken);
+       }},
       {"short frame", [&] { engine->detect(badFrame); }},
   };
   for (const auto& c : cases) {

@@ -266,6 +266,16 @@ TEST(Resize, NearestNeighbourPicksFloorOfScaledPosition) {
   EXPECT_EQ(down.pixels, (std::vector<std::uint32_t>{0xFF000000u, 0xFF000001u, 0xFF000002u}));
 }
 
+TEST(PixelMoves, ImagesWhosePixelsDoNotMatchTheirSizeAreNotRead) {
+  RgbImage broken(64, 64);
+  broken.pixels.resize(10);  // claims 64 x 64, holds 10 pixels
+  SdkConfig c = config(64, 64, {0, 0, 64, 64});
+  EXPECT_TRUE(ImageUtils::cropImage(broken, c).empty());
+  EXPECT_TRUE(ImageUtils::resize(broken).empty());
+  EXPECT_TRUE(ImageUtils::resizeNearest(broken, 8, 8).empty());
+  EXPECT_EQ(ImageUtils::rotateClockwise(broken, 90).width, 64) << "left as it is";
+}
+
 TEST(RoundHalfAway, HalvesGoAwayFromZeroAndNaNIsZero) {
   EXPECT_EQ(ImageUtils::roundHalfAway(0.5), 1);
   EXPECT_EQ(ImageUtils::roundHalfAway(-0.5), -1);

@@ -205,7 +205,7 @@ RgbImage ImageUtils::rotateClockwise(const RgbImage& image, int degrees) {
     return image;
   }
   const int turns = ((degrees / 90) % 4 + 4) % 4;
-  if (turns == 0 || image.empty()) return image;
+  if (turns == 0 || !image.valid()) return image;
   const int w = image.width, h = image.height;
   RgbImage out = turns == 2 ? RgbImage(w, h) : RgbImage(h, w);
   const std::uint32_t* src = image.pixels.data();
@@ -270,7 +270,7 @@ PixelRect ImageUtils::cropRect(int imageWidth, int imageHeight, const SdkConfig&
 }
 
 RgbImage ImageUtils::crop(const RgbImage& image, PixelRect r) {
-  if (image.empty()) return {};
+  if (!image.valid()) return {};
   r.left = std::clamp(r.left, 0, image.width - 1);
   r.top = std::clamp(r.top, 0, image.height - 1);
   r.width = std::clamp(r.width, 0, image.width - r.left);
@@ -289,7 +289,7 @@ RgbImage ImageUtils::cropImage(const RgbImage& image, const SdkConfig& config) {
 }
 
 RgbImage ImageUtils::resizeNearest(const RgbImage& image, int width, int height) {
-  if (image.empty() || width <= 0 || height <= 0) return {};
+  if (!image.valid() || width <= 0 || height <= 0) return {};
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels) {
     EKYC_LOG(Warning) << "resize to " << width << "x" << height << " refused: too many pixels";
     return {};
@@ -308,7 +308,7 @@ RgbImage ImageUtils::resizeNearest(const RgbImage& image, int width, int height)
 }
 
 RgbImage ImageUtils::resize(const RgbImage& image) {
-  if (image.empty()) return {};
+  if (!image.valid()) return {};
   const double r = static_cast<double>(image.width) / image.height;
   if (r >= 4.0 / 3.0) return resizeNearest(image, static_cast<int>(roundHalfAway(480.0 * r)), 480);
   return resizeNearest(image, 640, static_cast<int>(roundHalfAway(static_cast<double>(image.height) / image.width * 640.0)));

@@ -89,6 +89,7 @@ std::optional<RgbImage> decode(std::span<const std::uint8_t> bytes, bool orient)
 }
 
 RgbImage applyOrientation(const RgbImage& image, int orientation) {
+  if (!image.valid()) return image;
   switch (orientation) {
     case 2: return flipHorizontal(image);
     case 3: return ImageUtils::rotateClockwise(image, 180);
@@ -102,7 +103,7 @@ RgbImage applyOrientation(const RgbImage& image, int orientation) {
 }
 
 std::vector<std::uint8_t> encode(const RgbImage& image, int quality, int orientation) {
-  if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) return {};
+  if (!image.valid()) return {};
   TjHandle tj(tjInitCompress());
   if (!tj) return {};
   unsigned char* buffer = nullptr;

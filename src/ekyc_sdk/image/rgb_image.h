@@ -15,6 +15,11 @@ struct RgbImage {
   RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xFF000000u) {}
 
   bool empty() const { return width <= 0 || height <= 0; }
+  // Non-empty and holding exactly width * height pixels.  Images handed in by
+  // a host are checked with this before any pixel is read.
+  bool valid() const {
+    return width > 0 && height > 0 && pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  }
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
 

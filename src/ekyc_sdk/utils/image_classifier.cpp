@@ -27,7 +27,7 @@ bool ImageClassifier::loadModelFile(const std::string& path, const runtime::Inte
 }
 
 std::vector<float> ImageClassifier::getProcessedImage(const RgbImage& image, std::span<const int> shape) {
-  if (image.empty() || !usableInputShape(shape)) return {};
+  if (!image.valid() || !usableInputShape(shape)) return {};
   const int h = shape[1], w = shape[2];
   std::vector<float> out(static_cast<std::size_t>(w) * h * 3);
   float* o = out.data();
@@ -45,7 +45,7 @@ std::vector<float> ImageClassifier::getProcessedImage(const RgbImage& image, std
 }
 
 std::optional<std::vector<float>> ImageClassifier::predict(const RgbImage& image) {
-  if (!interpreter_ || image.empty()) return std::nullopt;
+  if (!interpreter_ || !image.valid()) return std::nullopt;
   if (interpreter_->inputCount() == 0 || interpreter_->outputCount() == 0) return std::nullopt;
   input_ = getProcessedImage(image, interpreter_->input(0).shape);
   if (input_.empty()) {
