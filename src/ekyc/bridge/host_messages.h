@@ -1,0 +1,27 @@
+#pragma once
+// The module -> host messages with a fixed form, in one place: the partner
+// settings request ("init_channel"), the partner capture result
+// ("close_capture") and the wizard's outcome ("success").
+#include <QString>
+#include <functional>
+
+namespace ekyc::bridge {
+
+// Asks the host for the partner service address and tokens ("set_config" on
+// "init_channel", no argument).  The answer must be a text holding a JSON
+// object whose "hux_url", "hux_token_key" and "hux_xcsrf_token" are texts or
+// absent (absent stores an absent value); they go to AppConfig::setConfigHux.
+// Any other answer, an error or no handler is logged and changes nothing.
+// done (optional) gets whether the values were stored.
+void requestPartnerConfig(std::function<void(bool stored)> done = {});
+
+// Sends the partner capture result ("close_capture" on "close") without
+// waiting; when the host answers the text "true", the module asks to be
+// dismissed and then calls onHostAgreed (optional).
+void sendCaptureResult(const QString& resultJson, std::function<void()> onHostAgreed = {});
+
+// Sends the wizard's outcome ({"data": text} with "success" on "success");
+// the answer and any failure are ignored.
+void sendSuccess(const QString& finishJson);
+
+}  // namespace ekyc::bridge

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "bridge/host_messages.h"
+#include "bridge/value_qt.h"
+#include "fake_host.h"
+#include "helpers/app_config.h"
+#include "shell/ekyc_module.h"
+#include "shell/headless_navigator.h"
+#include "shell/loading_overlay.h"
+#include "shell_test_scope.h"
+
+using namespace ekyc;
+using bridge::MethodResult;
+using bridge::Value;
+using ekyc::testing::FakeHost;
+using ekyc::testing::ShellTestScope;
+
+TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
+  const struct {
+    const char* name;
+    MethodResult answer;
+    bool stored;
+    std::optional<QString> url, token, csrf;
+  } cases[] = {
+      {"all three", MethodResult::success(Value(R"({"hux_url": "https://p/", "hux_token_key": "tk-1234", "hux_xcsrf_token": "cs-1234"})")),
+       true, QStringLiteral("https://p/"), QStringLiteral("tk-1234"), QStringLiteral("cs-1234")},
+      {"absent keys store absent", MethodResult::success(Value(R"({"hux_url": "https://p/"})")), true,
+       QStringLiteral("https://p/"), std::nullopt, std::nullopt},
+      {"not a text", MethodResult::success(Value::map({{"hux_url", "https://p/"}})), false,
+       QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
+      {"not an object", MethodResult::success(Value("[1]")), false, QStringLiteral("old-url"),
+       QStringLiteral("old-token"), std::nullopt},
+      {"not JSON", MethodResult::success(Value("true")), false, QStringLiteral("old-url"), QStringLiteral("old-token"),
+       std::nullopt},
+      {"number for a key", MethodResult::success(Value(R"({"hux_url": 5})")), false, QStringLiteral("old-url"),
+       QStringLiteral("old-token"), std::nullopt},
+      {"host error", MethodResult::error("E"), false, QStringLiteral("old-url"), QStringLiteral("old-token"),
+       std::nullopt},
+      {"no host handler", MethodResult::notImplemented(), false, QStringLiteral("old-url"),
+       QStringLiteral("old-token"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ShellTestScope scope;
+    FakeHost host;
+    AppConfig::shared().setConfigHux(QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt);
+    host.answer("init_channel", c.answer);
+    std::optional<bool> stored;
+    bridge::requestPartnerConfig([&](bool s) { stored = s; });
+    ASSERT_EQ(host.callNames(), std::vector<std::string>{"init_channel/set_config"}) << c.name;
+    EXPECT_TRUE(host.calls()[0].argument.isNull()) << c.name;
+    EXPECT_EQ(stored, c.stored) << c.name;
+    EXPECT_EQ(AppConfig::shared().huxUrl(), c.url) << c.name;
+    EXPECT_EQ(AppConfig::shared().huxTokenKey(), c.token) << c.name;
+    EXPECT_EQ(AppConfig::shared().huxXCsrfToken(), c.csrf) << c.name;
+  }
+}
+
+TEST(CaptureResult, OnlyTheTextTrueDismissesTheModule) {
+  const struct {
+    const char* name;
+    MethodResult answer;
+    bool dismissed;
+  } cases[] = {
+      {"text true", MethodResult::success(Value("true")), true},
+      {"boolean true", MethodResult::success(Value(true)), false},
+      {"error", MethodResult::error("E"), false},
+  };
+  for (const auto& c : cases) {
+    ShellTestScope scope;
+    FakeHost host;
+    host.answer("close", "close_capture", c.answer);
+    int agreed = 0;
+    bridge::sendCaptureResult(QStringLiteral(R"({"front": {}})"), [&] { ++agreed; });
+    EXPECT_EQ(bridge::toQString(host.calls()[0].argument), QStringLiteral(R"({"front": {}})")) << c.name;
+    EXPECT_EQ(host.callsOn("platform").size(), c.dismissed ? 1u : 0u) << c.name;
+    EXPECT_EQ(agreed, c.dismissed ? 1 : 0) << c.name;
+  }
+}
+
+TEST(SuccessMessage, CarriesTheTextUnderData) {
+  ShellTestScope scope;
+  FakeHost host;
+  host.answer("success", MethodResult::error("ignored"));
+  bridge::sendSuccess(QStringLiteral(R"({"status": "SUCCESS"})"));
+  ASSERT_EQ(host.callNames(), std::vector<std::string>{"success/success"});
+  EXPECT_EQ(host.calls()[0].argument, Value::map({{"data", R"({"status": "SUCCESS"})"}}));
+}
+
+TEST(LoadingOverlay, BlocksTheSystemBackAction) {
+  ShellTestScope scope(Platform::Android);
+  FakeHost host;
+  EkycModule module({nullptr, nullptr});
+  module.start();
+  host.send("config", "set_config", Value(R"({"screen_id": "/step_one"})"));
+  LoadingOverlay::shared().show();
+  host.send("navigation", "popRoute");
+  EXPECT_TRUE(host.calls().empty());
+  LoadingOverlay::shared().hide();
+  host.send("navigation", "popRoute");
+  EXPECT_EQ(host.callNames(), std::vector<std::string>{"platform/SystemNavigator.pop"});
+  EXPECT_EQ(module.headlessNavigator()->describeTop(), QStringLiteral("/ (SplashScreen)"));
+}
