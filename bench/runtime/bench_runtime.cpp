@@ -1,6 +1,8 @@
 // Inference time of the model runtime against the same network run directly
-// on XNNPACK operators, single-threaded, on the face detection model (from
-// EKYC_SHARED_DIR) and on a generated MobileNet V2 sized classifier.
+// on XNNPACK, single-threaded: as XNNPACK operators run back to back
+// (RawXnnpack) and, for the face model, as one hand-built XNNPACK subgraph
+// (RawSubgraph).  Networks: the face detection model (from EKYC_SHARED_DIR)
+// and a generated MobileNet V2 sized classifier.
 //
 // The ratio runtime / raw XNNPACK is printed after the runs, from the medians.
 #include <benchmark/benchmark.h>
@@ -201,6 +203,138 @@ private:
   std::vector<Step> steps_;
 };
 
+// The network as one XNNPACK subgraph written directly against the subgraph
+// API: every tensor an XNNPACK value, the concatenations copied afterwards.
+class RawSubgraph {
+public:
+  ~RawSubgraph() {
+    if (runtime_) xnn_delete_runtime(runtime_);
+  }
+  bool build(const ModelGraph& g) {
+    if (xnn_initialize(nullptr) != xnn_status_success) return false;
+    g_ = &g;
+    // The model input and the concatenation inputs are external values; the
+    // concatenation outputs are plain buffers filled after the subgraph.
+    std::vector<bool> external(g.tensors.size(), false);
+    external[g.inputs[0]] = true;
+    for (const GraphOp& op : g.ops)
+      if (op.kind == OpKind::Concatenation)
+        for (int t : op.inputs) external[t] = true;
+    std::vector<std::uint32_t> externalId(g.tensors.size(), XNN_INVALID_VALUE_ID);
+    std::uint32_t count = 0;
+    for (std::size_t t = 0; t < g.tensors.size(); ++t)
+      if (external[t] && !g.tensors[t].constant) {
+        externalId[t] = count++;
+        buffers_[t].assign(g.tensors[t].elements + 16, 0.0f);
+      }
+    for (const GraphOp& op : g.ops)
+      if (op.kind == OpKind::Concatenation) buffers_[op.output].assign(g.tensors[op.output].elements, 0.0f);
+    xnn_subgraph_t sg = nullptr;
+    if (xnn_create_subgraph(count, 0, &sg) != xnn_status_success) return false;
+    std::vector<std::uint32_t> id(g.tensors.size(), XNN_INVALID_VALUE_ID);
+    const auto value = [&](int t) {
+      if (id[t] != XNN_INVALID_VALUE_ID) return id[t];
+      const GraphTensor& x = g.tensors[t];
+      std::vector<std::size_t> dims(x.shape.begin(), x.shape.end());
+      std::uint32_t flags = 0;
+      if (externalId[t] != XNN_INVALID_VALUE_ID)
+        flags = t == g.inputs[0] ? XNN_VALUE_FLAG_EXTERNAL_INPUT : XNN_VALUE_FLAG_EXTERNAL_OUTPUT;
+      xnn_define_tensor_value(sg, xnn_datatype_fp32, dims.size(), dims.data(), x.constant ? x.values.data() : nullptr,
+                              externalId[t], flags, &id[t]);
+      return id[t];
+    };
+    bool ok = true;
+    for (const GraphOp& op : g.ops) {
+      const float lo = activationMin(op.activation), hi = activationMax(op.activation);
+      const GraphTensor& in = g.tensors[op.inputs[0]];
+      const GraphTensor& out = g.tensors[op.output];
+      xnn_status st = xnn_status_success;
+      switch (op.kind) {
+        case OpKind::Conv2D:
+        case OpKind::DepthwiseConv2D: {
+          std::uint32_t bias = XNN_INVALID_VALUE_ID;
+          if (op.inputs.size() > 2 && op.inputs[2] >= 0) {
+            bias = value(op.inputs[2]);
+          } else {
+            zeroBias_.emplace_back(out.shape[3], 0.0f);
+            const std::size_t dims[1] = {static_cast<std::size_t>(out.shape[3])};
+            xnn_define_tensor_value(sg, xnn_datatype_fp32, 1, dims, zeroBias_.back().data(), XNN_INVALID_VALUE_ID, 0, &bias);
+          }
+          if (op.kind == OpKind::Conv2D)
+            st = xnn_define_convolution_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW,
+                                           op.strideH, op.strideW, op.dilationH, op.dilationW, op.groups,
+                                           in.shape[3] / op.groups, out.shape[3] / op.groups, lo, hi,
+                                           value(op.inputs[0]), value(op.inputs[1]), bias, value(op.output), 0);
+          else
+            st = xnn_define_depthwise_convolution_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH,
+                                                     op.filterW, op.strideH, op.strideW, op.dilationH, op.dilationW,
+                                                     op.depthMultiplier, in.shape[3], lo, hi, value(op.inputs[0]),
+                                                     value(op.inputs[1]), bias, value(op.output), 0);
+          break;
+        }
+        case OpKind::Add:
+          st = xnn_define_add2(sg, lo, hi, value(op.inputs[0]), value(op.inputs[1]), value(op.output), 0);
+          break;
+        case OpKind::Relu:
+          st = xnn_define_clamp(sg, 0.0f, INFINITY, value(op.inputs[0]), value(op.output), 0);
+          break;
+        case OpKind::MaxPool2D:
+          st = xnn_define_max_pooling_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW,
+                                         op.strideH, op.strideW, 1, 1, lo, hi, value(op.inputs[0]), value(op.output), 0);
+          break;
+        case OpKind::Pad: {
+          std::vector<std::size_t> pre(op.padBefore.begin(), op.padBefore.end()), post(op.padAfter.begin(), op.padAfter.end());
+          st = xnn_define_static_constant_pad(sg, pre.data(), post.data(), 0.0f, value(op.inputs[0]), value(op.output), 0);
+          break;
+        }
+        case OpKind::Reshape: {
+          std::vector<std::size_t> dims(out.shape.begin(), out.shape.end());
+          st = xnn_define_static_reshape(sg, dims.size(), dims.data(), value(op.inputs[0]), value(op.output), 0);
+          break;
+        }
+        case OpKind::Concatenation:
+          concats_.push_back(&op);
+          break;
+        default:
+          st = xnn_status_unsupported_parameter;  // not used by the face model
+      }
+      ok = ok && st == xnn_status_success;
+    }
+    ok = ok && xnn_create_runtime_v2(sg, nullptr, 0, &runtime_) == xnn_status_success;
+    xnn_delete_subgraph(sg);
+    if (!ok) return false;
+    std::vector<xnn_external_value> values;
+    for (std::size_t t = 0; t < g.tensors.size(); ++t)
+      if (externalId[t] != XNN_INVALID_VALUE_ID) values.push_back({externalId[t], buffers_[t].data()});
+    return xnn_setup_runtime(runtime_, values.size(), values.data()) == xnn_status_success;
+  }
+  float* input() { return buffers_[g_->inputs[0]].data(); }
+  bool run() {
+    if (xnn_invoke_runtime(runtime_) != xnn_status_success) return false;
+    for (const GraphOp* op : concats_) {
+      const auto& os = g_->tensors[op->output].shape;
+      std::size_t outer = 1, inner = 1;
+      for (int d = 0; d < op->axis; ++d) outer *= os[d];
+      for (std::size_t d = op->axis + 1; d < os.size(); ++d) inner *= os[d];
+      float* p = buffers_[op->output].data();
+      for (std::size_t o = 0; o < outer; ++o)
+        for (int t : op->inputs) {
+          const std::size_t chunk = g_->tensors[t].shape[op->axis] * inner;
+          std::memcpy(p, buffers_[t].data() + o * chunk, chunk * sizeof(float));
+          p += chunk;
+        }
+    }
+    return true;
+  }
+
+private:
+  const ModelGraph* g_ = nullptr;
+  xnn_runtime_t runtime_ = nullptr;
+  std::map<std::size_t, std::vector<float>> buffers_;
+  std::vector<std::vector<float>> zeroBias_;
+  std::vector<const GraphOp*> concats_;
+};
+
 void runtimeBenchmark(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
   LoadResult r = Interpreter::fromBuffer(bytes);
   if (!r) {
@@ -215,6 +349,7 @@ void runtimeBenchmark(benchmark::State& state, const std::vector<std::uint8_t>& 
   }
 }
 
+template <typename Raw>
 void rawBenchmark(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
   ModelGraph graph;
   std::string error;
@@ -222,7 +357,7 @@ void rawBenchmark(benchmark::State& state, const std::vector<std::uint8_t>& byte
     state.SkipWithError(error.c_str());
     return;
   }
-  RawXnnpack raw;
+  Raw raw;
   if (!raw.build(graph)) {
     state.SkipWithError("network cannot be built from XNNPACK operators");
     return;
@@ -243,7 +378,12 @@ void BM_FaceModel_Runtime(benchmark::State& state) {
 void BM_FaceModel_RawXnnpack(benchmark::State& state) {
   const auto bytes = readFile(faceModelPath());
   if (bytes.empty()) return state.SkipWithError(("face model not found: " + faceModelPath()).c_str());
-  rawBenchmark(state, bytes);
+  rawBenchmark<RawXnnpack>(state, bytes);
+}
+void BM_FaceModel_RawSubgraph(benchmark::State& state) {
+  const auto bytes = readFile(faceModelPath());
+  if (bytes.empty()) return state.SkipWithError(("face model not found: " + faceModelPath()).c_str());
+  rawBenchmark<RawSubgraph>(state, bytes);
 }
 void BM_FaceDetector_Predict(benchmark::State& state) {
   // Whole detector path on a camera-sized frame: preprocessing, inference, decoding.
@@ -256,12 +396,13 @@ void BM_FaceDetector_Predict(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(detector.predict(frame));
 }
 void BM_MobileNetV2_Runtime(benchmark::State& state) { runtimeBenchmark(state, mobileNet()); }
-void BM_MobileNetV2_RawXnnpack(benchmark::State& state) { rawBenchmark(state, mobileNet()); }
+void BM_MobileNetV2_RawXnnpack(benchmark::State& state) { rawBenchmark<RawXnnpack>(state, mobileNet()); }
 
 }  // namespace
 
 BENCHMARK(BM_FaceModel_Runtime)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceModel_RawXnnpack)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FaceModel_RawSubgraph)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDetector_Predict)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MobileNetV2_Runtime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MobileNetV2_RawXnnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -277,12 +418,14 @@ public:
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* net : {"FaceModel", "MobileNetV2"}) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"FaceModel", "RawXnnpack"}, {"FaceModel", "RawSubgraph"}, {"MobileNetV2", "RawXnnpack"}};
+    for (const auto& [net, baseline] : pairs) {
       const auto a = medians_.find(std::string("BM_") + net + "_Runtime");
-      const auto b = medians_.find(std::string("BM_") + net + "_RawXnnpack");
+      const auto b = medians_.find(std::string("BM_") + net + "_" + baseline);
       if (a != medians_.end() && b != medians_.end() && b->second.first > 0 && b->second.second > 0)
-        std::printf("%s medians: runtime %.3f ms (cpu %.3f), raw XNNPACK %.3f ms (cpu %.3f), ratio %.3f (cpu %.3f)\n",
-                    net, a->second.first, a->second.second, b->second.first, b->second.second,
+        std::printf("%s medians: runtime %.3f ms (cpu %.3f), %s %.3f ms (cpu %.3f), ratio %.3f (cpu %.3f)\n",
+                    net, a->second.first, a->second.second, baseline, b->second.first, b->second.second,
                     a->second.first / b->second.first, a->second.second / b->second.second);
     }
   }

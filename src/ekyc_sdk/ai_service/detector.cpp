@@ -43,8 +43,8 @@ bool Detector::loadModelFile(const std::string& filePath) {
   }
   const runtime::Interpreter& in = *result.interpreter;
   // The decoding constants assume this tensor layout.
-  const bool layoutOk = in.inputCount() >= 1 && in.outputCount() >= 2 && in.input(0).shape.size() == 4 &&
-                        in.input(0).shape[3] == 3 &&
+  const std::vector<int> inputShape{1, anchors.inputSizeHeight, anchors.inputSizeWidth, 3};
+  const bool layoutOk = in.inputCount() >= 1 && in.outputCount() >= 2 && in.input(0).shape == inputShape &&
                         in.output(0).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numCoords) &&
                         in.output(1).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numClasses);
   if (!layoutOk) {
