@@ -43,7 +43,10 @@ struct CardValidation::Impl : std::enable_shared_from_this<Impl> {
 };
 
 CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack& callback, EngineContext context) {
-  if (!context.executor) context.executor = std::make_shared<ManualExecutor>();
+  if (!context.executor) {
+    EKYC_LOG(Error) << "card engine created without executor: its model will never be ready";
+    context.executor = std::make_shared<ManualExecutor>();
+  }
   impl_ = std::make_shared<Impl>(std::move(sdkConfig), callback, std::move(context));
   impl_->start();
 }

@@ -154,7 +154,10 @@ struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
 
 FaceValidation::FaceValidation(SdkConfig sdkConfig, FaceDetectionCallback faceDetectionCallback,
                                FaceLivenessCallback faceLivenessCallback, EngineContext context) {
-  if (!context.executor) context.executor = std::make_shared<ManualExecutor>();  // nothing is ever delivered
+  if (!context.executor) {
+    EKYC_LOG(Error) << "face engine created without executor: no verdict will be delivered";
+    context.executor = std::make_shared<ManualExecutor>();
+  }
   if (!context.clock) context.clock = &Clock::steady();
   impl_ = std::make_shared<Impl>(std::move(sdkConfig), std::move(faceDetectionCallback),
                                  std::move(faceLivenessCallback), std::move(context));
