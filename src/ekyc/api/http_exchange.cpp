@@ -74,6 +74,7 @@ public:
       failLater(ApiErrorKind::Refused, QStringLiteral("refused: only https (or http to loopback) is allowed"));
       return;
     }
+    currentUrl_ = req_.url;
     QNetworkRequest nr(req_.url);
     for (const auto& h : req_.headers) nr.setRawHeader(h.first, h.second);
     nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -132,10 +133,13 @@ private:
   }
 
   void onRedirect(const QUrl& to) {
-    const QUrl from = reply_->url();
+    // Qt has already moved the reply's URL to the target: compare with where
+    // this exchange stands.
+    const QUrl from = currentUrl_;
     const QUrl target = from.resolved(to);
     if (target.scheme() == from.scheme() && target.host() == from.host() &&
         target.port(-1) == from.port(-1) && isAllowedUrl(target)) {
+      currentUrl_ = target;
       emit reply_->redirectAllowed();
       return;
     }
@@ -212,6 +216,7 @@ private:
   bool guarded_;
   std::function<void(ExchangeOutcome)> done_;
   QNetworkReply* reply_ = nullptr;
+  QUrl currentUrl_;
   QByteArray body_;
   bool headersSeen_ = false;
   bool finished_ = false;
