@@ -20,12 +20,12 @@ struct CardValidation::Impl : std::enable_shared_from_this<Impl> {
   CardLiveness cardLiveness;
   bool modelLoaded = false;  // set on the host's thread
   bool loadDone = false;
-  std::thread loader;  // last: joined before the members it uses go away
+  std::jthread loader;  // last: joined before the members it uses go away
 
   void start() {
     const std::string path = context.models.resolve(context.models.cardLiveness);
     std::weak_ptr<Impl> weak = weak_from_this();
-    loader = std::thread([this, weak, path] {
+    loader = std::jthread([this, weak, path] {
       const bool ok = cardLiveness.loadModelFile(path);
       context.executor->post([weak, ok] {
         if (auto self = weak.lock()) {

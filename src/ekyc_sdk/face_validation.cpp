@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
-#include <variant>
 
 #include "ai_service/detector.h"
 #include "ai_service/face_liveness.h"
@@ -14,8 +13,6 @@
 #include "utils/throttler.h"
 
 namespace ekyc {
-
-using WorkerReply = std::variant<DetectReply, LivenessReply>;
 
 struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
   Impl(SdkConfig config, FaceDetectionCallback det, FaceLivenessCallback live, EngineContext ctx)
@@ -50,8 +47,8 @@ struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
   // Threads last: they are joined before the members they use go away.
   DetectIsolate isolateUtils;
   FaceLivenessIsolate faceLivenessIsolate;
-  std::thread detectorLoader;
-  std::thread livenessLoader;
+  std::jthread detectorLoader;  // joined by stop(), or by their destructors
+  std::jthread livenessLoader;
 
   // Runs fn on the host's loop if this object is still alive and running.
   template <typename Fn>
@@ -74,11 +71,11 @@ struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
     const std::string livePath = context.models.resolve(context.models.faceLiveness);
     // The replies reach `this` only through postToSelf, which checks that the
     // object is alive; the threads themselves are joined by stop().
-    detectorLoader = std::thread([this, detPath] {
+    detectorLoader = std::jthread([this, detPath] {
       const bool ok = detector.loadModelFile(detPath);
       postToSelf([ok](Impl& s) { s.detectorLoaded = ok; ++s.loadsDone; });
     });
-    livenessLoader = std::thread([this, livePath] {
+    livenessLoader = std::jthread([this, livePath] {
       const bool ok = faceLiveness.loadModelFile(livePath);
       postToSelf([ok](Impl& s) { s.livenessLoaded = ok; ++s.loadsDone; });
     });
