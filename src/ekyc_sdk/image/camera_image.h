@@ -11,6 +11,9 @@ namespace ekyc {
 
 enum class ImageFormatGroup { Unknown, Yuv420, Bgra8888, Jpeg, Nv21 };
 
+// YUV 4:2:0 frames have three planes (Y, U, V); the chroma planes are read
+// with plane 1's bytesPerRow and bytesPerPixel.  BGRA 8888 frames have one
+// plane and take their size from that plane's width and height.
 struct Plane {
   std::vector<std::uint8_t> bytes;
   int bytesPerRow = 0;
