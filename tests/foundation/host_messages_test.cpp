@@ -4,9 +4,6 @@
 #include "bridge/value_qt.h"
 #include "fake_host.h"
 #include "helpers/app_config.h"
-#include "shell/ekyc_module.h"
-#include "shell/headless_navigator.h"
-#include "shell/loading_overlay.h"
 #include "shell_test_scope.h"
 
 using namespace ekyc;
@@ -84,19 +81,4 @@ TEST(SuccessMessage, CarriesTheTextUnderData) {
   bridge::sendSuccess(QStringLiteral(R"({"status": "SUCCESS"})"));
   ASSERT_EQ(host.callNames(), std::vector<std::string>{"success/success"});
   EXPECT_EQ(host.calls()[0].argument, Value::map({{"data", R"({"status": "SUCCESS"})"}}));
-}
-
-TEST(LoadingOverlay, BlocksTheSystemBackAction) {
-  ShellTestScope scope(Platform::Android);
-  FakeHost host;
-  EkycModule module({nullptr, nullptr});
-  module.start();
-  host.send("config", "set_config", Value(R"({"screen_id": "/step_one"})"));
-  LoadingOverlay::shared().show();
-  host.send("navigation", "popRoute");
-  EXPECT_TRUE(host.calls().empty());
-  LoadingOverlay::shared().hide();
-  host.send("navigation", "popRoute");
-  EXPECT_EQ(host.callNames(), std::vector<std::string>{"platform/SystemNavigator.pop"});
-  EXPECT_EQ(module.headlessNavigator()->describeTop(), QStringLiteral("/ (SplashScreen)"));
 }

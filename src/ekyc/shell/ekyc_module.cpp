@@ -6,7 +6,6 @@
 #include "shell/camera_list.h"
 #include "shell/closing_sequence.h"
 #include "shell/headless_navigator.h"
-#include "shell/loading_overlay.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"
 
@@ -70,7 +69,6 @@ void EkycModule::finishStart(const platform::CameraListResult& result, std::func
 }
 
 void EkycModule::handleBackAction() {
-  if (LoadingOverlay::shared().isVisible()) return;  // the overlay blocks the back action
   const QString route = currentRoute();
   if (route == QLatin1String("/step_one")) {
     ClosingSequence::run(ClosingSequence::Return::PushSplash);
