@@ -35,8 +35,8 @@ RgbImage referenceConvert(const CameraImage& f) {
 }
 
 // A frame of random bytes with the given layout; every plane ends at its last byte.
-CameraImage randomYuvFrame(int w, int h, int pixelStride, int chromaPad, std::uint32_t seed) {
-  CameraImage f = makeYuv420Frame(test::randomImage(w, h, seed), {pixelStride, 0, chromaPad});
+CameraImage randomYuvFrame(int w, int h, int pixelStride, int lumaPad, int chromaPad, std::uint32_t seed) {
+  CameraImage f = makeYuv420Frame(test::randomImage(w, h, seed), {pixelStride, lumaPad, chromaPad});
   std::mt19937 rng(seed * 7 + 1);
   for (auto& p : f.planes)
     for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
@@ -73,19 +73,23 @@ TEST(Yuv2Rgb, IntegerFormEqualsDoubleFormForEveryInput) {
 }
 
 TEST(ConvertYuv420, MatchesReferenceBitForBit) {
-  const struct { int w, h, pixelStride, chromaPad; } layouts[] = {
-      {1, 1, 1, 0},   {2, 2, 2, 0},   {3, 5, 1, 0},   {17, 9, 2, 0},   {31, 33, 1, 3},
-      {33, 31, 2, 5}, {64, 48, 1, 0}, {65, 47, 2, 1}, {127, 3, 1, 16}, {1280, 720, 2, 0},
+  // Luma rows are read as `width` bytes whatever the luma stride; a padded
+  // luma plane is still read inside its bytes.
+  const struct { int w, h, pixelStride, lumaPad, chromaPad; } layouts[] = {
+      {1, 1, 1, 0, 0},   {2, 2, 2, 0, 0},   {3, 5, 1, 0, 0},   {17, 9, 2, 0, 0},    {31, 33, 1, 0, 3},
+      {33, 31, 2, 0, 5}, {64, 48, 1, 0, 0}, {65, 47, 2, 0, 1}, {127, 3, 1, 0, 16},  {1280, 720, 2, 0, 0},
+      {15, 7, 1, 9, 0},  {16, 16, 2, 32, 32},
   };
   std::uint32_t seed = 1;
   for (const auto& l : layouts) {
-    const CameraImage f = randomYuvFrame(l.w, l.h, l.pixelStride, l.chromaPad, seed++);
+    const CameraImage f = randomYuvFrame(l.w, l.h, l.pixelStride, l.lumaPad, l.chromaPad, seed++);
     const auto got = ImageUtils::convertCameraImage(f);
     ASSERT_TRUE(got) << l.w << "x" << l.h;
     ASSERT_EQ(got->width, l.w);
     ASSERT_EQ(got->height, l.h);
     const RgbImage want = referenceConvert(f);
-    EXPECT_EQ(got->pixels, want.pixels) << l.w << "x" << l.h << " ps " << l.pixelStride << " pad " << l.chromaPad;
+    EXPECT_EQ(got->pixels, want.pixels) << l.w << "x" << l.h << " ps " << l.pixelStride << " pads " << l.lumaPad
+                                        << "/" << l.chromaPad;
   }
 }
 
