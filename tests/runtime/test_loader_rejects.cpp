@@ -3,6 +3,7 @@
 // files crafted to break one rule each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,28 @@ TEST(LoaderRejects, BitFlipsNeverCrashAndFailuresAreExplained) {
     ASSERT_TRUE(r.interpreter->invoke()) << r.interpreter->error();
   }
   EXPECT_GT(rejected, 0);
+}
+
+TEST(LoaderRejects, BitFlippedRealModelLoadsOrFailsCleanly) {
+  const std::vector<std::uint8_t> whole = faceModelOrSmallModel();
+  std::mt19937 rng(7);
+  // Flips in the first kilobytes hit the tables; the rest mostly weights.
+  std::uniform_int_distribution<std::size_t> head(0, std::min<std::size_t>(whole.size(), 4096) - 1);
+  std::uniform_int_distribution<std::size_t> anywhere(0, whole.size() - 1);
+  std::uniform_int_distribution<int> bit(0, 7);
+  for (int i = 0; i < 30; ++i) {
+    std::vector<std::uint8_t> bytes = whole;
+    const std::size_t at = i % 2 ? head(rng) : anywhere(rng);
+    bytes[at] ^= static_cast<std::uint8_t>(1u << bit(rng));
+    LoadResult r = Interpreter::fromBuffer(std::move(bytes));
+    if (!r) {
+      ASSERT_FALSE(r.error.empty()) << "flip at " << at;
+      continue;
+    }
+    std::vector<float> input(r.interpreter->input(0).elementCount(), 0.1f);
+    ASSERT_TRUE(r.interpreter->setInput(input));
+    ASSERT_TRUE(r.interpreter->invoke()) << "flip at " << at << ": " << r.interpreter->error();
+  }
 }
 
 TEST(LoaderRejects, MissingFileNamesThePath) {
