@@ -251,6 +251,21 @@ TEST_F(FaceEngineTest, BadFrameClearsTheInFlightFlagWithoutVerdict) {
   EXPECT_EQ(detections.back().name, "VALID") << "later frames go on";
 }
 
+TEST_F(FaceEngineTest, FramesBeforeTheEngineIsReadyAreDropped) {
+  EngineContext ctx;
+  ctx.executor = executor;
+  ctx.clock = &clock;
+  ctx.models.faceDetection = modelPath;
+  FaceValidation engine(wholeImageConfig(portrait), nullptr, nullptr, ctx);
+  // Nothing has been delivered yet: neither the model nor the worker's handshake.
+  EXPECT_FALSE(engine.isReady());
+  EXPECT_FALSE(engine.runDetect(makeYuv420Frame(portrait)));
+  EXPECT_FALSE(engine.isDetecting());
+  ASSERT_TRUE(executor->runUntil([&] { return engine.isReady(); }, 60s));
+  clock.advance(1000);
+  EXPECT_TRUE(engine.runDetect(makeYuv420Frame(portrait)));
+}
+
 TEST_F(FaceEngineTest, MissingDetectionModelNeverTakesFrames) {
   EngineContext ctx;
   ctx.executor = executor;
