@@ -1,0 +1,224 @@
+// The OTP page over the stand-in: code entry, wrong-code and resend limits on
+// the virtual clock, answers that open dialogs, and where a registration
+// resumes.
+#include <QTest>
+
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
+#include "platform/url_opener.h"
+#include "shell/state_registry.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "ui_fixture.h"
+
+namespace ekyc::testing {
+namespace {
+
+const QString kTooMany = QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.");
+
+EKycOTPNotifier& otpState() { return StateRegistry::shared().get<EKycOTPNotifier>(); }
+
+class OtpPageTest : public PageTest {
+protected:
+  void typeCode(const QString& code) {
+    tap(window(), need(QStringLiteral("otpEntry")));
+    typeText(window(), code);
+  }
+  // Types a code, confirms and waits for the answer.  A refused code also
+  // brings the service client's notice; the user closes it unless told not to.
+  void confirm(const QString& code, bool closeNotices = true) {
+    pressBackspace(window(), 6);
+    typeCode(code);
+    const int before = requestsTo("confirmOTP");
+    tapItem(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("confirmOTP") == before + 1 && !otpState().isLoading(); }));
+    settle();
+    while (closeNotices && services_->notices()->isOpen()) closeNotice();
+  }
+  bool resendUsable() { return need(QStringLiteral("resendLink"))->property("usable").toBool(); }
+  void tick(int seconds) {
+    for (int i = 0; i < seconds; ++i) scope_->clock.advance(1000);
+    settle();
+  }
+};
+
+TEST_F(OtpPageTest, ContinueNeedsSixDigits) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  QQuickItem* button = need(QStringLiteral("confirmButton"));
+  typeCode(QStringLiteral("12345"));
+  EXPECT_FALSE(button->property("isEnabled").toBool());
+  typeText(window(), QStringLiteral("6"));
+  EXPECT_TRUE(button->property("isEnabled").toBool());
+  pressBackspace(window());
+  EXPECT_FALSE(button->property("isEnabled").toBool());
+  typeText(window(), QStringLiteral("67"));  // the field stops at six
+  EXPECT_EQ(otpState().otp(), QStringLiteral("123456"));
+}
+
+TEST_F(OtpPageTest, ThreeWrongCodesAreToleratedTheFourthReturnsToStepOne) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  for (int i = 1; i <= 3; ++i) {
+    confirm(QStringLiteral("000000"));
+    EXPECT_EQ(otpState().wrongOtpCount(), i);
+    EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  }
+  confirm(QStringLiteral("000000"), false);
+  EXPECT_EQ(otpState().wrongOtpCount(), 0);
+  EXPECT_TRUE(otpState().otp().isEmpty());
+  ASSERT_TRUE(services_->notices()->isOpen());
+  EXPECT_EQ(services_->notices()->message(), kTooMany);
+  const int sheets = services_->notices()->count();
+  EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  tick(2);  // the notice closes by its timer, then step one comes back
+  EXPECT_EQ(services_->notices()->count(), sheets - 1);
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+}
+
+TEST_F(OtpPageTest, BackResetsTheWrongCount) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  confirm(QStringLiteral("000000"));
+  confirm(QStringLiteral("000000"));
+  tapItem(QStringLiteral("backButton"));
+  EXPECT_EQ(otpState().wrongOtpCount(), 0);
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+}
+
+TEST_F(OtpPageTest, ResendLinkGreyForThirtyTicksUsableOnTheThirtyFirst) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  EXPECT_EQ(textOf(need(QStringLiteral("countdownValue"))), QStringLiteral(" 180 "));
+  tick(30);
+  EXPECT_FALSE(resendUsable());
+  tapItem(QStringLiteral("resendLink"));
+  EXPECT_EQ(otpState().resendOtpCount(), 0);
+  tick(1);
+  EXPECT_TRUE(resendUsable());
+  EXPECT_EQ(textOf(need(QStringLiteral("countdownValue"))), QStringLiteral(" 149 "));
+
+  tapItem(QStringLiteral("resendLink"));
+  EXPECT_EQ(otpState().resendOtpCount(), 1);
+  EXPECT_FALSE(resendUsable());
+  EXPECT_EQ(textOf(need(QStringLiteral("countdownValue"))), QStringLiteral(" 180 "));
+  ASSERT_TRUE(waitUntil([&] { return requestsTo("register") == 2; }));
+}
+
+TEST_F(OtpPageTest, CountdownStopsAtZeroAndTheCodeCanStillBeSent) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  tick(200);
+  EXPECT_EQ(textOf(need(QStringLiteral("countdownValue"))), QStringLiteral(" 0 "));
+  EXPECT_TRUE(resendUsable());
+  typeCode(QStringLiteral("12345"));
+  EXPECT_FALSE(need(QStringLiteral("confirmButton"))->property("isEnabled").toBool());
+}
+
+TEST_F(OtpPageTest, FourthResendIsRefusedAndClosesThePage) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  for (int i = 1; i <= 3; ++i) {
+    tick(31);
+    tapItem(QStringLiteral("resendLink"));
+    EXPECT_EQ(otpState().resendOtpCount(), i);
+    EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  }
+  ASSERT_TRUE(waitUntil([&] { return requestsTo("register") == 4; }));
+  tick(31);
+  tapItem(QStringLiteral("resendLink"));
+  EXPECT_EQ(otpState().resendOtpCount(), 4);
+  EXPECT_EQ(services_->notices()->message(), kTooMany);
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  settle();
+  EXPECT_EQ(requestsTo("register"), 4);
+}
+
+TEST_F(OtpPageTest, RightCodeResumesAtStepTwo) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  confirm(QStringLiteral("123456"));
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("1"));
+  EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/step_two"));
+}
+
+TEST_F(OtpPageTest, SpecialTypeGoesToStepTwo) {
+  reachOtpPage(QStringLiteral("0912345676"));
+  confirm(QStringLiteral("123456"));
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+}
+
+TEST_F(OtpPageTest, Lead04ShowsTheExistingCustomerDialogAndStays) {
+  reachOtpPage(QStringLiteral("0912345674"));
+  confirm(QStringLiteral("123456"));
+  ASSERT_NE(find(QStringLiteral("alert_dialog_lead_04")), nullptr);
+  EXPECT_TRUE(textOf(need(QStringLiteral("dialogText_1")))
+                  .startsWith(QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ")));
+  tapItem(QStringLiteral("alert_dialog_lead_04_action_0"));
+  EXPECT_EQ(find(QStringLiteral("alert_dialog_lead_04")), nullptr);
+  EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+}
+
+struct OpenerCase {
+  const char* name;
+  bool canOpen;
+  bool noticeShown;
+};
+
+class Lead05Test : public OtpPageTest, public ::testing::WithParamInterface<OpenerCase> {};
+
+TEST_P(Lead05Test, AgreeOpensTheLinkOrSaysItCannot) {
+  platform::SimulatedUrlOpener opener;
+  opener.canOpenAnswer = GetParam().canOpen;
+  platform::UrlOpener::install(&opener);
+  reachOtpPage(QStringLiteral("0912345675"));
+  confirm(QStringLiteral("123456"));
+  ASSERT_NE(find(QStringLiteral("alert_dialog_lead_05")), nullptr);
+  ToastHelper::resetForTesting();
+  services_->notices()->close();
+  tapItem(QStringLiteral("alert_dialog_lead_05_action_0"));
+  EXPECT_EQ(find(QStringLiteral("alert_dialog_lead_05")), nullptr);
+  EXPECT_EQ(opener.opened.size(), GetParam().canOpen ? 1 : 0);
+  EXPECT_EQ(services_->notices()->isOpen(), GetParam().noticeShown);
+  if (GetParam().noticeShown)
+    EXPECT_EQ(services_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
+  platform::UrlOpener::install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opener, Lead05Test,
+                         ::testing::Values(OpenerCase{"opens", true, false}, OpenerCase{"cannotOpen", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ResumeCase {
+  const char* lastStep;
+  const char* type;
+  const char* route;  // "" : the OTP page stays
+};
+
+class ResumeTest : public OtpPageTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumeTest, LastStepPicksThePage) {
+  const ResumeCase c = GetParam();
+  reachOtpPage(QStringLiteral("0912345671"));
+  otpState().navigateLastStep(QString::fromUtf8(c.lastStep), QString::fromUtf8(c.type));
+  settle();
+  EXPECT_EQ(StateRegistry::shared().get<EKycStepTwoNotifier>().lastStep(), QString::fromUtf8(c.lastStep));
+  const QString expected = QString::fromUtf8(c.route);
+  if (expected.isEmpty()) {
+    EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  } else {
+    EXPECT_EQ(services_->pageStack()->topRouteName(), expected);
+    EXPECT_EQ(NavigatorHelper::history().last(), expected);
+    // The OTP page was replaced, not covered.
+    EXPECT_EQ(services_->pageStack()->depth(), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResumeTest,
+    ::testing::Values(ResumeCase{"", "", "/step_two"}, ResumeCase{"1", "", "/step_two"},
+                      ResumeCase{"1-2", "", "/step_two"}, ResumeCase{"2", "", "/step_three"},
+                      ResumeCase{"2-1", "", "/step_three"}, ResumeCase{"3-0", "", "/step_three"},
+                      ResumeCase{"3-1", "", "/step_three"}, ResumeCase{"3-2", "", "/step_three"},
+                      ResumeCase{"3-3", "", "/step_four_point_one"}, ResumeCase{"4-1", "", "/step_four_point_two"},
+                      ResumeCase{"4-2", "", "/step_four_point_two"}, ResumeCase{"3-4", "", ""},
+                      ResumeCase{"4", "", ""}, ResumeCase{"5-1", "", ""}, ResumeCase{"x", "", ""},
+                      ResumeCase{"4-9", " special ", "/step_two"}, ResumeCase{"9", "Special", "/step_two"}));
+
+}  // namespace
+}  // namespace ekyc::testing

@@ -1,0 +1,192 @@
+#include "ui_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/app_config.h"
+#include "helpers/navigator_helper.h"
+#include "shell/module_settings.h"
+#include "shell/state_registry.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+namespace ekyc::testing {
+
+QGuiApplication& testApp() {
+  static int argc = 1;
+  static char name[] = "ekyc-ui-tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QGuiApplication(argc, argv);
+  }();
+  return *app;
+}
+
+void settle() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!pred()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void tap(QQuickWindow* window, QQuickItem* item) {
+  ASSERT_NE(item, nullptr);
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  settle();
+}
+
+void typeText(QQuickWindow* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+  settle();
+}
+
+void pressBackspace(QQuickWindow* window, int times) {
+  for (int i = 0; i < times; ++i) QTest::keyClick(window, Qt::Key_Backspace);
+  settle();
+}
+
+QString textOf(QQuickItem* item) {
+  if (!item) return {};
+  const QVariant plain = item->property("plain");
+  if (plain.isValid()) return plain.toString();
+  return item->property("text").toString();
+}
+
+ElementWindow::ElementWindow(const QString& qml, QSize size) {
+  testApp();
+  ui::registerQmlModule();
+  view_ = std::make_unique<QQuickView>();
+  view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view_->resize(size);
+  QQmlComponent component(view_->engine());
+  component.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/test/Element.qml")));
+  QObject* object = component.create();
+  if (!object) {
+    errors_ = component.errorString();
+    return;
+  }
+  root_ = qobject_cast<QQuickItem*>(object);
+  root_->setParentItem(view_->contentItem());
+  root_->setParent(view_.get());
+  view_->show();
+  view_->requestActivate();
+  settle();
+}
+
+ElementWindow::~ElementWindow() = default;
+
+namespace {
+// Searches the visual tree (delegates of repeaters and popups have no QObject parent).
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+QQuickItem* ElementWindow::find(const QString& objectName) const {
+  return view_ ? findItem(view_->contentItem(), objectName) : nullptr;
+}
+
+void PageTest::SetUp() {
+  testApp();
+  scope_ = std::make_unique<ShellTestScope>();
+  fakeHost_ = std::make_unique<FakeHost>();
+  standin_ = std::make_unique<standin::StandinServer>();
+  standin::StandinServer::Options options;
+  options.https = false;
+  QString error;
+  ASSERT_TRUE(standin_->start(options, &error)) << error.toStdString();
+  savedDevUrl_ = ModuleSettings::shared().leadBaseUrlDev;
+  ModuleSettings::shared().leadBaseUrlDev = standin_->httpUrl().toString();
+
+  AppConfigValues config;
+  config.env = QStringLiteral("dev");
+  AppConfig::shared().setConfig(config);
+
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  auto& otp = StateRegistry::shared().get<EKycOTPNotifier>();
+  stepOne.setPhoneNumber(QString());
+  stepOne.setIdNumber(QString());
+  stepOne.validatePhoneNumber();  // sets the error; cleared by the 10th digit
+  otp.clearData();
+  services_ = std::make_unique<ui::UiServices>(stepOne, otp);
+  services_->setAnimations(false);
+  host_ = std::make_unique<ui::WindowHost>(*services_, QSize(360, 640), true);
+  ASSERT_TRUE(host_->errors().isEmpty()) << host_->errors().toStdString();
+  host_->view()->requestActivate();
+  settle();
+}
+
+void PageTest::TearDown() {
+  host_.reset();
+  services_.reset();
+  // Leave the shared state objects as a fresh start would see them.
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  stepOne.setPhoneNumber(QStringLiteral("0000000000"));
+  stepOne.setPhoneNumber(QString());
+  stepOne.setIdNumber(QString());
+  stepOne.setIsLoading(false);
+  StateRegistry::shared().get<EKycOTPNotifier>().clearData();
+  ModuleSettings::shared().leadBaseUrlDev = savedDevUrl_;
+  standin_.reset();
+  fakeHost_.reset();
+  scope_.reset();
+}
+
+QQuickItem* PageTest::need(const QString& objectName) {
+  QQuickItem* item = find(objectName);
+  EXPECT_NE(item, nullptr) << "no visible item " << objectName.toStdString();
+  return item;
+}
+
+QQuickWindow* PageTest::window() { return host_->view(); }
+
+QString PageTest::topUrl() { return services_->pageStack()->topUrl(); }
+
+void PageTest::openStepOne() {
+  NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
+  settle();
+}
+
+void PageTest::submitStepOne(const QString& phone, const QString& id) {
+  tap(window(), need(QStringLiteral("phoneField"))->findChild<QQuickItem*>(QStringLiteral("input")));
+  typeText(window(), phone);
+  tap(window(), need(QStringLiteral("idField"))->findChild<QQuickItem*>(QStringLiteral("input")));
+  typeText(window(), id);
+  tapItem(QStringLiteral("continueButton"));
+}
+
+void PageTest::reachOtpPage(const QString& phone) {
+  openStepOne();
+  submitStepOne(phone, QStringLiteral("012345678901"));
+  ASSERT_TRUE(waitUntil([&] { return topUrl().endsWith(QLatin1String("EKycOtp.qml")); }))
+      << "no OTP page for " << phone.toStdString();
+  settle();
+}
+
+int PageTest::requestsTo(const QByteArray& pathPart) const {
+  int n = 0;
+  for (const auto& r : standin_->requests())
+    if (r.target.contains(pathPart)) ++n;
+  return n;
+}
+
+void PageTest::closeNotice() {
+  services_->notices()->userClosed();
+  settle();
+}
+
+}  // namespace ekyc::testing

@@ -1,0 +1,79 @@
+#pragma once
+// Drives the module's QML offscreen: one application for the test binary, a
+// window per test, taps and typing through real input events, items found by
+// objectName.  Timers run on the virtual clock; only network answers are
+// waited for on the event loop.
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "fake_host.h"
+#include "shell_test_scope.h"
+#include "standin_server.h"
+#include "ui/ui_services.h"
+#include "ui/window_host.h"
+
+namespace ekyc::testing {
+
+// The one QGuiApplication of the test binary (offscreen).
+QGuiApplication& testApp();
+
+void tap(QQuickWindow* window, QQuickItem* item);
+void typeText(QQuickWindow* window, const QString& text);
+void pressBackspace(QQuickWindow* window, int times = 1);
+// Lets queued events run (no time passes on the virtual clock).
+void settle();
+// Runs the event loop until pred holds or timeoutMs passes (network answers).
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+// Visible text of a Text item (RichText items expose "plain").
+QString textOf(QQuickItem* item);
+
+// Loads one QML snippet (with "import Ekyc") in a window of the given size.
+class ElementWindow {
+public:
+  ElementWindow(const QString& qml, QSize size = {360, 640});
+  ~ElementWindow();
+  QQuickItem* root() const { return root_; }
+  QQuickItem* find(const QString& objectName) const;
+  QQuickWindow* window() const { return view_.get(); }
+  QString errors() const { return errors_; }
+
+private:
+  std::unique_ptr<QQuickView> view_;
+  QQuickItem* root_ = nullptr;
+  QString errors_;
+};
+
+// Whole module window over the stand-in: step one and OTP pages for real.
+class PageTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QQuickItem* find(const QString& objectName) { return host_->find(objectName); }
+  QQuickItem* need(const QString& objectName);
+  QQuickWindow* window();
+  void tapItem(const QString& objectName) { tap(window(), need(objectName)); }
+  // Opens step one with the phone and ID typed in and taps "Tiếp tục".
+  void openStepOne();
+  void submitStepOne(const QString& phone, const QString& id);
+  // Register + OTP page for a phone number (its last digit picks the scenario).
+  void reachOtpPage(const QString& phone);
+  QString topUrl();
+  int requestsTo(const QByteArray& pathPart) const;
+  void closeNotice();
+
+  std::unique_ptr<ShellTestScope> scope_;
+  std::unique_ptr<FakeHost> fakeHost_;
+  std::unique_ptr<standin::StandinServer> standin_;
+  std::unique_ptr<ui::UiServices> services_;
+  std::unique_ptr<ui::WindowHost> host_;
+  QString savedDevUrl_;
+};
+
+}  // namespace ekyc::testing

@@ -1,0 +1,63 @@
+#include "demo_host.h"
+
+#include "bridge/host_channels.h"
+#include "bridge/standard_codec.h"
+
+namespace ekyc::demo {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+DemoHost::DemoHost(Printer printer) : print_(std::move(printer)) { bridge::HostChannels::setTransport(this); }
+
+DemoHost::~DemoHost() {
+  if (bridge::HostChannels::transport() == this) bridge::HostChannels::setTransport(nullptr);
+}
+
+void DemoHost::send(const std::string& channel, platform::Bytes message, Reply reply) {
+  ++seen_;
+  const auto call = bridge::codec::decodeMethodCall(message);
+  if (!call) {
+    print_(QStringLiteral("module -> host  %1: undecodable message (%2)").arg(q(channel), q(call.error)));
+    reply(std::nullopt);
+    return;
+  }
+  const bridge::MethodCall& c = *call.value;
+  print_(QStringLiteral("module -> host  %1/%2 %3").arg(q(channel), q(c.method), q(c.argument.debugText())));
+  bridge::Value answer;
+  if (channel == bridge::kCloseChannel) {
+    answer = bridge::Value("true");
+  } else if (channel == bridge::kInitChannel) {
+    answer = bridge::Value(R"({"hux_url": "", "hux_token_key": "", "hux_xcsrf_token": ""})");
+  }
+  reply(bridge::codec::encodeSuccessEnvelope(answer));
+}
+
+void DemoHost::sendSetConfig(const QString& json) {
+  ++seen_;
+  print_(QStringLiteral("host -> module  config/set_config %1").arg(json.simplified()));
+  const auto bytes = bridge::codec::encodeMethodCall({"set_config", bridge::Value(json.toStdString())});
+  bridge::HostChannels::deliver(bridge::kConfigChannel, bytes, [this](std::optional<bridge::Bytes> envelope) {
+    if (!envelope) {
+      print_(QStringLiteral("module answered: no handler for config"));
+      return;
+    }
+    const auto e = bridge::codec::decodeEnvelope(*envelope);
+    if (!e) {
+      print_(QStringLiteral("module answered: undecodable envelope"));
+    } else if (e.value->success) {
+      print_(QStringLiteral("module answered: %1").arg(q(e.value->result.debugText())));
+    } else {
+      print_(QStringLiteral("module answered: error %1").arg(q(e.value->code)));
+    }
+  });
+}
+
+void DemoHost::sendBack() {
+  print_(QStringLiteral("host -> module  navigation/popRoute"));
+  const auto bytes = bridge::codec::encodeMethodCall({"popRoute", bridge::Value()});
+  bridge::HostChannels::deliver(bridge::kNavigationChannel, bytes, [](std::optional<bridge::Bytes>) {});
+}
+
+}  // namespace ekyc::demo

@@ -1,0 +1,30 @@
+#pragma once
+// The host app of the demo: answers the module's messages the way a native
+// host would ("true" to "close", partner settings on "init_channel") and
+// prints every message in both directions.
+#include <QString>
+#include <functional>
+
+#include "platform/host_transport.h"
+
+namespace ekyc::demo {
+
+class DemoHost : public platform::HostTransport {
+public:
+  using Printer = std::function<void(const QString& line)>;
+  explicit DemoHost(Printer printer);
+  ~DemoHost() override;
+
+  void send(const std::string& channel, platform::Bytes message, Reply reply) override;
+  // Host -> module: "set_config" with the JSON text.
+  void sendSetConfig(const QString& json);
+  // Host -> module: the system back action.
+  void sendBack();
+  int messagesSeen() const { return seen_; }
+
+private:
+  Printer print_;
+  int seen_ = 0;
+};
+
+}  // namespace ekyc::demo

@@ -1,0 +1,195 @@
+// ekyc-demo: the module in a desktop window over the stand-in lead service.
+//
+//   ekyc-demo [--config FILE] [--lead-url URL]              window (needs a display)
+//   ekyc-demo --headless --out DIR [--phone P] [--otp CODE]  scripted walk, PNG per page
+//
+// The simulated host sends "set_config" (default: the wizard in "dev", pointed
+// at the stand-in) and prints every message between host and module.
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QTextStream>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "demo_host.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/navigator_helper.h"
+#include "shell/ekyc_module.h"
+#include "shell/module_settings.h"
+#include "shell/state_registry.h"
+#include "standin_server.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "ui/ui_services.h"
+#include "ui/window_host.h"
+
+using namespace ekyc;
+
+namespace {
+
+void say(const QString& line) {
+  QTextStream out(stdout);
+  out << line << Qt::endl;
+}
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 15000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!pred()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void settle() {
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
+// the stand-in's code and the page it leads to.
+int headlessWalk(ui::WindowHost& host, ui::UiServices& services, demo::DemoHost& demoHost, const QString& config,
+                 const QString& outDir, const QString& phone, const QString& code) {
+  int shot = 0;
+  int failures = 0;
+  auto snap = [&](const QString& name) {
+    settle();
+    const QString file = QDir(outDir).filePath(QStringLiteral("%1_%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name));
+    if (host.grab().save(file)) {
+      say(QStringLiteral("page %1 -> %2").arg(services.pageStack()->topRouteName().isEmpty()
+                                                  ? QStringLiteral("(generator page)")
+                                                  : services.pageStack()->topRouteName(),
+                                              file));
+    } else {
+      say(QStringLiteral("could not write %1").arg(file));
+      ++failures;
+    }
+  };
+  auto top = [&] { return services.pageStack()->topUrl(); };
+
+  if (!waitUntil([&] { return top().endsWith(QLatin1String("SplashScreen.qml")); })) {
+    say(QStringLiteral("the splash did not open"));
+    return 1;
+  }
+  snap(QStringLiteral("splash"));
+
+  demoHost.sendSetConfig(config);
+  if (!waitUntil([&] { return top().endsWith(QLatin1String("EKycStepOne.qml")); })) {
+    say(QStringLiteral("step one did not open"));
+    return 1;
+  }
+  snap(QStringLiteral("step_one"));
+
+  auto& stepOne = *services.stepOne();
+  say(QStringLiteral("user types phone %1 and ID 012345678901").arg(phone));
+  stepOne.setPhoneNumber(phone);
+  stepOne.setIdNumber(QStringLiteral("012345678901"));
+  snap(QStringLiteral("step_one_filled"));
+  say(QStringLiteral("user taps \"Tiếp tục\""));
+  stepOne.onSubmit();
+  if (!waitUntil([&] { return top().endsWith(QLatin1String("EKycOtp.qml")) && !stepOne.isLoading(); })) {
+    say(QStringLiteral("the OTP page did not open"));
+    snap(QStringLiteral("step_one_after_submit"));
+    return 1;
+  }
+  snap(QStringLiteral("otp"));
+
+  auto& otp = *services.otp();
+  say(QStringLiteral("user types the code %1").arg(code));
+  otp.setOtp(code);
+  snap(QStringLiteral("otp_code"));
+  say(QStringLiteral("user taps \"Tiếp tục\""));
+  otp.stepOneConfirmOTP();
+  if (!waitUntil([&] { return !top().endsWith(QLatin1String("EKycOtp.qml")) && !otp.isLoading(); })) {
+    say(QStringLiteral("the OTP page stayed"));
+    snap(QStringLiteral("otp_after_confirm"));
+    return 1;
+  }
+  snap(QStringLiteral("after_otp"));
+  say(QStringLiteral("route history: %1").arg(NavigatorHelper::history().join(QStringLiteral(" > "))));
+  say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]) == "--headless") headless = true;
+  if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("The onboarding module with a simulated host and the stand-in service"));
+  parser.addHelpOption();
+  parser.addOption({QStringLiteral("headless"), QStringLiteral("Scripted walk without a window; writes PNGs")});
+  parser.addOption({QStringLiteral("out"), QStringLiteral("Folder of the walk's PNGs"), QStringLiteral("dir"), QStringLiteral("demo-out")});
+  parser.addOption({QStringLiteral("config"), QStringLiteral("set_config JSON file"), QStringLiteral("file"), QStringLiteral(EKYC_DEMO_CONFIG)});
+  parser.addOption({QStringLiteral("lead-url"), QStringLiteral("Lead service base URL (default: an in-process stand-in)"), QStringLiteral("url")});
+  parser.addOption({QStringLiteral("phone"), QStringLiteral("Phone number of the walk (last digit picks the stand-in scenario)"), QStringLiteral("phone"), QStringLiteral("0912345671")});
+  parser.addOption({QStringLiteral("otp"), QStringLiteral("OTP code typed in the walk"), QStringLiteral("code"), QStringLiteral("123456")});
+  parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH"), QStringLiteral("size"), QStringLiteral("390x844")});
+  parser.process(app);
+
+  QFile configFile(parser.value(QStringLiteral("config")));
+  if (!configFile.open(QIODevice::ReadOnly)) {
+    say(QStringLiteral("cannot read %1").arg(configFile.fileName()));
+    return 2;
+  }
+  const QString config = QString::fromUtf8(configFile.readAll());
+
+  // The stand-in lead service on loopback, unless one was named.
+  std::unique_ptr<standin::StandinServer> standin;
+  QString leadUrl = parser.value(QStringLiteral("lead-url"));
+  if (leadUrl.isEmpty()) {
+    standin = std::make_unique<standin::StandinServer>();
+    standin::StandinServer::Options options;
+    options.https = false;
+    options.otpCode = parser.value(QStringLiteral("otp"));
+    QString error;
+    if (!standin->start(options, &error)) {
+      say(QStringLiteral("stand-in did not start: %1").arg(error));
+      return 2;
+    }
+    leadUrl = standin->httpUrl().toString();
+    say(QStringLiteral("stand-in lead service at %1 (demo OTP %2)").arg(leadUrl, options.otpCode));
+  }
+  auto& settings = ModuleSettings::shared();
+  settings.leadBaseUrlDev = settings.leadBaseUrlPilot = settings.leadBaseUrlProd = leadUrl;
+
+  demo::DemoHost demoHost(&say);
+  auto& registry = StateRegistry::shared();
+  ui::UiServices services(registry.get<EKycStepOneNotifier>(), registry.get<EKycOTPNotifier>());
+  services.setAnimations(!headless);
+  const QStringList wh = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+  const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(390, 844);
+  ui::WindowHost host(services, size.isValid() ? size : QSize(390, 844), headless);
+  if (!host.errors().isEmpty()) {
+    say(host.errors());
+    return 2;
+  }
+  host.view()->setTitle(QStringLiteral("eKYC demo"));
+
+  EkycModule module({nullptr, services.pageStack()});
+  bool started = false;
+  module.start([&](bool ok, const QString& error) {
+    started = ok;
+    if (!ok) say(QStringLiteral("start-up failed: %1").arg(error));
+  });
+  if (!waitUntil([&] { return started; }, 5000)) return 2;
+
+  if (headless) {
+    const QString outDir = parser.value(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    return headlessWalk(host, services, demoHost, config, outDir, parser.value(QStringLiteral("phone")),
+                        parser.value(QStringLiteral("otp")));
+  }
+  // Window mode: configure the module once the splash is up; the user takes over.
+  QTimer::singleShot(300, &app, [&] { demoHost.sendSetConfig(config); });
+  say(QStringLiteral("phone numbers ending in 1: OTP page; 2: change-phone dialog; 7/8: resume; code %1")
+          .arg(parser.value(QStringLiteral("otp"))));
+  return app.exec();
+}
