@@ -174,6 +174,9 @@ double FaceValidation::currentSmallFaceThreshold() const { return impl_->current
 bool FaceValidation::isReady() const { return impl_->detectorLoaded && impl_->detectWorkerReady; }
 bool FaceValidation::isLivenessReady() const { return impl_->livenessLoaded && impl_->livenessWorkerReady; }
 bool FaceValidation::loadsFinished() const { return impl_->loadsDone == 2; }
+bool FaceValidation::startupFinished() const {
+  return loadsFinished() && impl_->detectWorkerReady && impl_->livenessWorkerReady;
+}
 bool FaceValidation::isDetecting() const { return impl_->isDetecting; }
 bool FaceValidation::isRecog() const { return impl_->isRecog; }
 

@@ -67,6 +67,9 @@ public:
   bool isLivenessReady() const;
   // Both model loads have finished, whatever their outcome.
   bool loadsFinished() const;
+  // Both loads have finished and both workers have started: from here on
+  // isReady() and isLivenessReady() no longer change.
+  bool startupFinished() const;
   bool isDetecting() const;
   bool isRecog() const;
 

@@ -96,7 +96,8 @@ protected:
           liveness.push_back({ok, std::string(n), std::string(vn)});
         },
         ctx);
-    EXPECT_TRUE(executor->runUntil([&] { return engine->loadsFinished() && engine->isReady(); }, 60s));
+    EXPECT_TRUE(executor->runUntil([&] { return engine->startupFinished(); }, 60s));
+    EXPECT_TRUE(engine->isReady());
     return engine;
   }
 
@@ -272,8 +273,9 @@ TEST_F(FaceEngineTest, MissingDetectionModelNeverTakesFrames) {
   ctx.clock = &clock;
   ctx.models.directory = dir.path().string();
   FaceValidation engine(faceFrameConfig(portrait), nullptr, nullptr, ctx);
-  ASSERT_TRUE(executor->runUntil([&] { return engine.loadsFinished(); }, 60s));
+  ASSERT_TRUE(executor->runUntil([&] { return engine.startupFinished(); }, 60s));
   EXPECT_FALSE(engine.isReady());
+  EXPECT_FALSE(engine.isLivenessReady());
   for (int i = 0; i < 3; ++i) {
     clock.advance(1000);
     EXPECT_FALSE(engine.runDetect(makeYuv420Frame(portrait)));

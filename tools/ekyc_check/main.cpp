@@ -250,7 +250,7 @@ int runFace(const Options& o, const std::vector<Input>& inputs) {
         r.liveness = true;
       },
       ctx);
-  executor->runUntil([&] { return engine.loadsFinished(); }, 120s);
+  executor->runUntil([&] { return engine.startupFinished(); }, 120s);
   if (!engine.isReady()) {
     std::cerr << "ekyc-check: the face detection model did not load (see the log above)\n";
     return 1;
