@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTextStream>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include <memory>
 
 #include "demo_host.h"
+#include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/navigator_helper.h"
 #include "shell/ekyc_module.h"
@@ -49,6 +53,17 @@ void settle() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Lets the banner's logo arrive before a page is captured.
+void waitForImages(QQuickItem* root) {
+  if (!root) return;
+  auto loading = [root] {
+    for (QQuickItem* item : root->findChildren<QQuickItem*>(QStringLiteral("logo")))
+      if (item->isVisible() && item->property("status").toInt() == 2) return true;  // Image.Loading
+    return false;
+  };
+  waitUntil([&] { return !loading(); }, 3000);
+}
+
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
 // the stand-in's code and the page it leads to.
 int headlessWalk(ui::WindowHost& host, ui::UiServices& services, demo::DemoHost& demoHost, const QString& config,
@@ -56,6 +71,8 @@ int headlessWalk(ui::WindowHost& host, ui::UiServices& services, demo::DemoHost&
   int shot = 0;
   int failures = 0;
   auto snap = [&](const QString& name) {
+    settle();
+    waitForImages(host.root());
     settle();
     const QString file = QDir(outDir).filePath(QStringLiteral("%1_%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name));
     if (host.grab().save(file)) {
@@ -139,7 +156,15 @@ int main(int argc, char** argv) {
     say(QStringLiteral("cannot read %1").arg(configFile.fileName()));
     return 2;
   }
-  const QString config = QString::fromUtf8(configFile.readAll());
+  QString config = QString::fromUtf8(configFile.readAll());
+
+  // The banner logo comes from a loopback server unless the file names one.
+  demo::LogoServer logo;
+  QJsonObject configObject = QJsonDocument::fromJson(config.toUtf8()).object();
+  if (!configObject.contains(QStringLiteral("logo")) && logo.start(QStringLiteral(EKYC_DEMO_LOGO))) {
+    configObject.insert(QStringLiteral("logo"), logo.url());
+    config = QString::fromUtf8(QJsonDocument(configObject).toJson(QJsonDocument::Compact));
+  }
 
   // The stand-in lead service on loopback, unless one was named.
   std::unique_ptr<standin::StandinServer> standin;

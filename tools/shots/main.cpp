@@ -3,6 +3,7 @@
 // Time stands still (virtual clock), no service is called: the states are set
 // on the state objects directly.
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -13,6 +14,7 @@
 
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
+#include "logo_server.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "platform/scheduler.h"
@@ -33,6 +35,18 @@ struct Shot {
 
 void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Lets the banner's logo arrive from the loopback server.
+void waitForImages(QQuickItem* root) {
+  QDeadlineTimer deadline(3000);
+  auto loading = [&] {
+    for (QQuickItem* item : root->findChildren<QQuickItem*>(QStringLiteral("logo")))
+      if (item->isVisible() && item->property("status").toInt() == 2) return true;  // Image.Loading
+    return false;
+  };
+  while (loading() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
 api::StepOneResponseModel registerAnswer() {
@@ -76,8 +90,10 @@ int main(int argc, char** argv) {
   platform::VirtualScheduler clock;
   platform::ScopedScheduler scopedClock(clock);
 
+  demo::LogoServer logo;
   AppConfigValues config;
   config.logoRatio = 4.0;
+  if (logo.start(QStringLiteral(EKYC_DEMO_LOGO))) config.logo = logo.url();
   AppConfig::shared().setConfig(config);
 
   auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
@@ -163,6 +179,8 @@ int main(int argc, char** argv) {
       }
       settle();
       shot.prepare();
+      settle();
+      if (host.root()) waitForImages(host.root());
       settle();
       const QImage image = host.grab();
       const QString file = QDir(outDir).filePath(QStringLiteral("%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
