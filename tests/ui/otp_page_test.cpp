@@ -113,13 +113,17 @@ TEST_F(OtpPageTest, CountdownStopsAtZeroAndTheCodeCanStillBeSent) {
 
 TEST_F(OtpPageTest, FourthResendIsRefusedAndClosesThePage) {
   reachOtpPage(QStringLiteral("0912345671"));
+  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
   for (int i = 1; i <= 3; ++i) {
     tick(31);
+    const auto session = stepOne.sessionToConfirmed();
     tapItem(QStringLiteral("resendLink"));
     EXPECT_EQ(otpState().resendOtpCount(), i);
     EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+    // The clock stands still until the new session has arrived.
+    ASSERT_TRUE(waitUntil([&] { return stepOne.sessionToConfirmed() != session; }));
   }
-  ASSERT_TRUE(waitUntil([&] { return requestsTo("register") == 4; }));
+  EXPECT_EQ(requestsTo("register"), 4);
   tick(31);
   tapItem(QStringLiteral("resendLink"));
   EXPECT_EQ(otpState().resendOtpCount(), 4);
@@ -219,6 +223,68 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"4-2", "", "/step_four_point_two"}, ResumeCase{"3-4", "", ""},
                       ResumeCase{"4", "", ""}, ResumeCase{"5-1", "", ""}, ResumeCase{"x", "", ""},
                       ResumeCase{"4-9", " special ", "/step_two"}, ResumeCase{"9", "Special", "/step_two"}));
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+struct IntroCase {
+  const char* name;
+  const char* route;
+  const char* leadCode;
+  bool longIntro;
+};
+
+class OtpIntroTest : public PageTest, public ::testing::WithParamInterface<IntroCase> {};
+
+TEST_P(OtpIntroTest, IntroductionFollowsTheModeAndTheLeadCode) {
+  const IntroCase c = GetParam();
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  api::StepOneResponseModel answer;
+  answer.data.phoneT24 = "0987654321";
+  stepOne.setStepOneResponseModel(answer);
+  stepOne.setLeadCode(QString::fromUtf8(c.leadCode));
+  NavigatorHelper::pushNamed(QString::fromUtf8(c.route));
+  settle();
+  const QString intro = textOf(need(QStringLiteral("otpIntro")));
+  if (c.longIntro) {
+    EXPECT_EQ(intro, QStringLiteral("Quý khách đã có thông tin đăng ký ở Tarvel với số điện thoại  0987654321"
+                                    " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại "
+                                    "0987654321 sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong "
+                                    "giao dịch này. Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi "
+                                    "nhánh gần nhất để được hỗ trợ"));
+  } else {
+    EXPECT_EQ(intro, QStringLiteral("Mã OTP đã được gửi về số điện thoại 0987654321 Vui lòng nhập để tiếp tục"));
+  }
+  // Generator pages carry no route name.
+  EXPECT_TRUE(services_->pageStack()->topRouteName().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OtpIntroTest,
+                         ::testing::Values(IntroCase{"stepOneLead09", "/otp_step_one", "LEAD-09", false},
+                                           IntroCase{"stepFourLead01", "/otp_step_four", "LEAD-01", false},
+                                           IntroCase{"stepFourLead09", "/otp_step_four", "LEAD-09", true},
+                                           IntroCase{"stepFourNoCode", "/otp_step_four", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, UnknownRouteShowsNoRoutePage) {
+  NavigatorHelper::pushNamed(QStringLiteral("/nowhere"));
+  settle();
+  EXPECT_EQ(textOf(need(QStringLiteral("noRouteText"))), QStringLiteral("No route defined for /nowhere"));
+}
+
+TEST_F(PageTest, NineDigitIdIsAccepted) {
+  reachOtpPage(QStringLiteral("0912345671"));  // 12 digits
+  NavigatorHelper::pop();
+  settle();
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  stepOne.setIdNumber(QStringLiteral("123456789"));
+  tapItem(QStringLiteral("continueButton"));
+  ASSERT_TRUE(waitUntil([&] { return topUrl().endsWith(QLatin1String("EKycOtp.qml")); }));
+  EXPECT_EQ(requestsTo("register"), 2);
+}
 
 }  // namespace
 }  // namespace ekyc::testing
