@@ -435,6 +435,15 @@ private:
 };
 
 int main(int argc, char** argv) {
+  // Repetitions of the compared benchmarks are interleaved so that changing
+  // load on a shared machine affects all of them alike (a later flag wins).
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+  argc = count;
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
