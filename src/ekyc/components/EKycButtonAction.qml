@@ -27,6 +27,7 @@ Rectangle {
         visible: root.isLoading
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "label"
         anchors.fill: parent
         anchors.leftMargin: 8

@@ -22,6 +22,7 @@ Rectangle {
         opacity: mouse.pressed ? 0.08 : 0
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "label"
         anchors.fill: parent
         anchors.leftMargin: 8

@@ -56,6 +56,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "error"
         width: root.width
         visible: root.shownError.length > 0
@@ -66,6 +67,7 @@ Column {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "subTitle"
         width: root.width
         visible: root.shownError.length === 0 && root.subTitle.length > 0

@@ -55,6 +55,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "error"
             width: parent.width
             visible: root.errorText.length > 0
@@ -65,6 +66,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "count"
             width: parent.width
             text: "Còn lại " + root.remaining + "/10 số"

@@ -42,6 +42,7 @@ Rectangle {
         onTextEdited: root.edited(field.text)
 
         Text {
+            textFormat: Text.PlainText
             objectName: "hint"
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter

@@ -9,6 +9,7 @@ Column {
     property color valueColor: Theme.textDark
     spacing: 4
     Text {
+        textFormat: Text.PlainText
         objectName: "label"
         width: root.width > 0 ? root.width : implicitWidth
         text: root.label
@@ -19,6 +20,7 @@ Column {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "value"
         width: root.width > 0 ? root.width : implicitWidth
         text: root.value

@@ -4,6 +4,7 @@ import Ekyc
 // The standard text of the wizard: dark grey, medium face.
 Text {
     id: root
+    textFormat: Text.PlainText
     property real fontSize: 14
     property int fontWeight: 400
     property bool italic: false

@@ -46,6 +46,7 @@ Column {
                     width: 24; height: 24; radius: 12
                     color: item.reached ? Theme.primary : Theme.grey
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: item.step
                         color: "white"
@@ -78,6 +79,7 @@ Column {
         }
         Text {
             id: titleText
+            textFormat: Text.PlainText
             objectName: "stepTitle"
             anchors.left: back.right
             anchors.right: parent.right

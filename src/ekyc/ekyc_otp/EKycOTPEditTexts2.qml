@@ -27,6 +27,7 @@ Item {
                 border.width: field.activeFocus && index === Math.min(root.code.length, 5) ? 1 : 0
                 border.color: Theme.primary
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: index < root.code.length ? root.code.charAt(index) : ""
                     color: Theme.textDark

@@ -78,6 +78,7 @@ Rectangle {
             spacing: 20
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "otpTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -115,12 +116,14 @@ Rectangle {
                 objectName: "countdownRow"
                 anchors.horizontalCenter: parent.horizontalCenter
                 Text {
+                    textFormat: Text.PlainText
                     text: "Mã OTP sẽ hết hạn sau"
                     color: Theme.textDark
                     font.family: Theme.fontRegular
                     font.pixelSize: 14
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "countdownValue"
                     text: " " + countdown.remainingSeconds + " "
                     color: Theme.countdown
@@ -129,6 +132,7 @@ Rectangle {
                     font.pixelSize: 14
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "giây"
                     color: Theme.textDark
                     font.family: Theme.fontRegular
@@ -137,6 +141,7 @@ Rectangle {
             }
             Text {
                 id: resendLink
+                textFormat: Text.PlainText
                 objectName: "resendLink"
                 property bool usable: countdown.canResend
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -36,6 +36,7 @@ Item {
                     spacing: 12
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dialogTitle"
                         width: parent.width
                         text: dialog.modelData.title
@@ -49,6 +50,7 @@ Item {
                     Repeater {
                         model: dialog.modelData.paragraphs
                         Text {
+                            textFormat: Text.PlainText
                             required property string modelData
                             required property int index
                             objectName: "dialogText_" + index
@@ -79,6 +81,7 @@ Item {
                                 color: actionMouse.pressed ? Theme.fieldFill : "transparent"
                                 Text {
                                     id: actionText
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: action.modelData
                                     color: Theme.primary

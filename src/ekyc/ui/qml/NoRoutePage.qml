@@ -7,6 +7,7 @@ Rectangle {
     property string askedName
     color: Theme.background
     Text {
+        textFormat: Text.PlainText
         objectName: "noRouteText"
         anchors.centerIn: parent
         width: parent.width - 32

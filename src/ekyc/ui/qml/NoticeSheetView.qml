@@ -31,6 +31,7 @@ Item {
             color: EkycApp.notices.error ? Qt.rgba(1, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.7)
             Text {
                 id: message
+                textFormat: Text.PlainText
                 objectName: "noticeMessage"
                 x: 16
                 width: parent.width - 32
