@@ -98,6 +98,8 @@ const std::vector<CraftedCase>& craftedCases() {
        "holds 8 bytes but shape [3] needs 12"},
       {"shape_product_overflows",
        [] { return crafted([](Parts& p) { p.w.addTensor({1 << 20, 1 << 20, 1 << 20}); }); }, "too many elements"},
+      {"sparse_tensor", [] { return crafted([](Parts& p) { p.w.markSparse(p.bias); }); }, "sparse tensors are not supported"},
+      {"variable_tensor", [] { return crafted([](Parts& p) { p.w.markVariable(p.conv); }); }, "variable tensors are not supported"},
       {"negative_dimension", [] { return crafted([](Parts& p) { p.w.addTensor({1, -4}); }); }, "invalid dimension -4"},
       {"rank_too_large", [] { return crafted([](Parts& p) { p.w.addTensor({1, 1, 1, 1, 1, 1, 1}); }); }, "rank 7"},
       {"missing_options",

@@ -126,7 +126,7 @@ flatbuffers::Offset<void> writeOptions(flatbuffers::FlatBufferBuilder& b, fb::Bu
 }  // namespace
 
 int ModelWriter::addTensor(std::vector<int> shape, ElementType type, std::string name) {
-  tensors_.push_back(Tensor{std::move(shape), type, std::move(name), 0});
+  tensors_.push_back(Tensor{std::move(shape), type, std::move(name), 0, false, false});
   return static_cast<int>(tensors_.size()) - 1;
 }
 
@@ -203,7 +203,8 @@ std::vector<std::uint8_t> ModelWriter::finish() const {
   std::vector<flatbuffers::Offset<fb::Tensor>> tensors;
   for (const Tensor& t : tensors_)
     tensors.push_back(fb::CreateTensor(b, b.CreateVector(t.shape), fileType(t.type), t.buffer,
-                                       t.name.empty() ? 0 : b.CreateString(t.name)));
+                                       t.name.empty() ? 0 : b.CreateString(t.name), 0, t.variable,
+                                       t.sparse ? fb::CreateSparsityParameters(b) : 0));
 
   std::vector<flatbuffers::Offset<fb::Operator>> operators;
   for (const Operator& o : operators_) {

@@ -71,6 +71,9 @@ public:
   void setTensorBuffer(int t, std::uint32_t buffer) { tensors_.at(t).buffer = buffer; }
   // Makes an operator refer to this operator-code index.
   void setOperatorCodeIndex(int opIndex, std::uint32_t codeIndex) { operators_.at(opIndex).codeIndex = codeIndex; }
+  // Marks tensor t as sparse or as a variable (both unsupported by the runtime).
+  void markSparse(int t) { tensors_.at(t).sparse = true; }
+  void markVariable(int t) { tensors_.at(t).variable = true; }
   // Writes no subgraph at all.
   bool omitSubgraph = false;
 
@@ -85,6 +88,8 @@ private:
     ElementType type;
     std::string name;
     std::uint32_t buffer;
+    bool sparse = false;
+    bool variable = false;
   };
   struct Operator {
     std::uint32_t codeIndex;
