@@ -5,6 +5,7 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_data.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -133,6 +134,72 @@ TEST_F(PageTest, BackArrowHandsControlBackAndReturnsToTheSplash) {
   EXPECT_NE(std::find(names.begin(), names.end(), "platform/SystemNavigator.pop"), names.end());
   EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/"));
   EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/"));
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+TEST_F(PageTest, TapOutsideTheFieldsEndsEditingAndChecksThePhone) {
+  openStepOne();
+  tap(window(), need(QStringLiteral("phoneField"))->findChild<QQuickItem*>(QStringLiteral("input")));
+  typeText(window(), QStringLiteral("0912"));
+  // Below the continue button there is only the page.
+  QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 620));
+  settle();
+  QQuickItem* error = need(QStringLiteral("phoneField"))->findChild<QQuickItem*>(QStringLiteral("error"));
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(textOf(error), kPhoneError);
+}
+
+TEST_F(PageTest, LoadingOverlayTakesTapsAndTheBackAction) {
+  openStepOne();
+  NavigatorHelper::pushNamed(QStringLiteral("/step_two"));
+  settle();
+  services_->overlay()->show();
+  settle();
+  QTest::keyClick(window(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  services_->overlay()->hide();
+  settle();
+  QTest::keyClick(window(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  // The system back action leaves the route history alone.
+  EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/step_two"));
+}
+
+TEST_F(PageTest, NoticeClosedByATapOutsideLeavesThePageToItsTimer) {
+  openStepOne();
+  NavigatorHelper::pushNamed(QStringLiteral("/step_two"));
+  settle();
+  ToastHelper::show(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+  settle();
+  ASSERT_NE(find(QStringLiteral("noticeMessage")), nullptr);
+  QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 100));
+  settle();
+  EXPECT_FALSE(services_->notices()->isOpen());
+  EXPECT_FALSE(ToastHelper::isShowing());
+  scope_->clock.advance(3000);
+  settle();
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+}
+
+TEST_F(PageTest, NoticeClosesByItsTimer) {
+  openStepOne();
+  ToastHelper::showError(QStringLiteral("Mã OTP phải có độ dài 6 ký tự."));
+  settle();
+  EXPECT_TRUE(services_->notices()->error());
+  scope_->clock.advance(2499);
+  settle();
+  EXPECT_TRUE(services_->notices()->isOpen());
+  scope_->clock.advance(1);
+  settle();
+  EXPECT_FALSE(services_->notices()->isOpen());
+  EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycStepOne.qml")));
 }
 
 }  // namespace
