@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -93,13 +94,15 @@ TEST(Detector, WithoutInterpreterPredictGivesNoResult) {
 
 TEST(Detector, LoadFailuresAreLoggedAndLeaveNoInterpreter) {
   const std::string dir = ::testing::TempDir() + "/h4_detector_models";
-  std::filesystem::create_directories(dir + "/models");
-  // A valid model with the wrong tensors for a face detector.
-  const std::vector<std::uint8_t> classifier = runtime::meanColourClassifier(4, 4, {1, 0, 0}, {0});
+  std::filesystem::create_directories(dir);
   const std::string wrongLayout = dir + "/wrong_layout.tflite";
-  ASSERT_TRUE(jpeg::writeFile(wrongLayout, classifier));
+  {
+    std::ofstream f(wrongLayout, std::ios::binary);
+    const std::vector<std::uint8_t> classifier = runtime::meanColourClassifier(4, 4, {1, 0, 0}, {0});
+    f.write(reinterpret_cast<const char*>(classifier.data()), static_cast<std::streamsize>(classifier.size()));
+  }
   const std::string garbage = dir + "/garbage.tflite";
-  ASSERT_TRUE(jpeg::writeFile(garbage, std::vector<std::uint8_t>(100, 0x42)));
+  std::ofstream(garbage, std::ios::binary) << std::string(100, 'B');
 
   struct Case { const char* name; std::function<bool(Detector&)> load; const char* logged; };
   const Case table[] = {
