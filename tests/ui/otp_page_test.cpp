@@ -6,6 +6,7 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "api/step_four_api.h"
 #include "platform/url_opener.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -284,6 +285,63 @@ TEST_F(PageTest, NineDigitIdIsAccepted) {
   tapItem(QStringLiteral("continueButton"));
   ASSERT_TRUE(waitUntil([&] { return topUrl().endsWith(QLatin1String("EKycOtp.qml")); }));
   EXPECT_EQ(requestsTo("register"), 2);
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+// The final OTP of step four: a lead with a session token asks for the code
+// (as the contract page does), then the OTP page runs in its second mode.
+class FinalOtpTest : public OtpPageTest {
+protected:
+  void SetUp() override {
+    OtpPageTest::SetUp();
+    openStepOne();
+    submitStepOne(QStringLiteral("0912345678"), QStringLiteral("012345678901"));  // direct token
+    ASSERT_TRUE(waitUntil([&] { return services_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
+    bool asked = false;
+    api::StepFourApi().registerOTPFinalStep([&](api::ApiResult<api::StepOneResponseModel> r) {
+      ASSERT_TRUE(r.ok());
+      StateRegistry::shared().get<EKycStepOneNotifier>().setSessionToConfirmed(
+          QString::fromStdString(r.value().data.sessionToConfirmed));
+      asked = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return asked; }));
+    NavigatorHelper::pushNamed(QStringLiteral("/otp_step_four"));
+    settle();
+    ASSERT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  }
+  bool hostGot(const std::string& event) {
+    const auto names = fakeHost_->callNames();
+    return std::find(names.begin(), names.end(), "event/" + event) != names.end();
+  }
+};
+
+TEST_F(FinalOtpTest, WrongCodeCountsRightCodeOpensSuccess) {
+  const int before = otpState().wrongOtpCountStepFour();
+  confirm(QStringLiteral("000000"));
+  EXPECT_EQ(otpState().wrongOtpCountStepFour(), before + 1);
+  EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
+  confirm(QStringLiteral("123456"));
+  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/success_page"));
+  ASSERT_TRUE(otpState().finishResponseModel().has_value());
+  EXPECT_EQ(otpState().finishResponseModel()->status, "SUCCESS");
+  EXPECT_TRUE(hostGot("REGISTER_eKYC_CONFIRM_OTP"));
+}
+
+TEST_F(FinalOtpTest, ResendAsksForANewFinalCode) {
+  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  const auto session = stepOne.sessionToConfirmed();
+  tick(31);
+  tapItem(QStringLiteral("resendLink"));
+  ASSERT_TRUE(waitUntil([&] { return stepOne.sessionToConfirmed() != session; }));
+  EXPECT_EQ(requestsTo("registerOTP"), 2);
+  EXPECT_EQ(requestsTo("public/api/register"), 1);
+  settle();
+  EXPECT_TRUE(hostGot("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
 }
 
 }  // namespace
