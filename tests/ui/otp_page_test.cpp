@@ -180,8 +180,9 @@ TEST_P(Lead05Test, AgreeOpensTheLinkOrSaysItCannot) {
   EXPECT_EQ(find(QStringLiteral("alert_dialog_lead_05")), nullptr);
   EXPECT_EQ(opener.opened.size(), GetParam().canOpen ? 1 : 0);
   EXPECT_EQ(services_->notices()->isOpen(), GetParam().noticeShown);
-  if (GetParam().noticeShown)
+  if (GetParam().noticeShown) {
     EXPECT_EQ(services_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
+  }
   platform::UrlOpener::install(nullptr);
 }
 
