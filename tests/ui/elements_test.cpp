@@ -5,6 +5,7 @@
 
 #include "helpers/app_config.h"
 #include "shell/state_registry.h"
+#include "ui/dropdown_entry.h"
 #include "shell_test_scope.h"
 #include "ui_fixture.h"
 
@@ -147,6 +148,16 @@ TEST_F(ElementsTest, DropDownShowsTheScreensIndexUntilRebuilt) {
   drop->setProperty("selectedIndex", 0);
   settle();
   EXPECT_EQ(textOf(w->find(QStringLiteral("selectedTitle"))), QStringLiteral("Hà Nội"));
+}
+
+TEST_F(ElementsTest, DropDownTakesEntriesFromTheStateObjects) {
+  auto w = load(QStringLiteral("EKycDropDownButton { objectName: 'drop'; width: 300; selectedIndex: 1 }"));
+  QVariantList entries;
+  entries << QVariant::fromValue(EKycDropDownButtonModel{0, QStringLiteral("Nam"), QStringLiteral("0")})
+          << QVariant::fromValue(EKycDropDownButtonModel{1, QStringLiteral("Nữ"), QStringLiteral("1")});
+  w->find(QStringLiteral("drop"))->setProperty("entries", entries);
+  settle();
+  EXPECT_EQ(textOf(w->find(QStringLiteral("selectedTitle"))), QStringLiteral("Nữ"));
 }
 
 TEST_F(ElementsTest, RadioReportsTapsWithoutChangingItself) {

@@ -8,6 +8,27 @@ Item {
     objectName: "noticeSheet"
     visible: EkycApp.notices.isOpen
 
+    // 0 below the screen, 1 in place: the sheet rises when it opens.
+    property real rise: 1
+    onVisibleChanged: {
+        if (!visible)
+            return
+        if (EkycApp.animations) {
+            riseAnimation.restart()
+        } else {
+            root.rise = 1
+        }
+    }
+    NumberAnimation {
+        id: riseAnimation
+        target: root
+        property: "rise"
+        from: 0
+        to: 1
+        duration: 220
+        easing.type: Easing.OutCubic
+    }
+
     MouseArea {
         objectName: "noticeBarrier"
         anchors.fill: parent
@@ -19,7 +40,7 @@ Item {
         objectName: "noticeBox"
         width: parent.width
         height: box.height + 32
-        y: parent.height - height + Math.max(0, drag.translation.y)
+        y: parent.height - height * root.rise + Math.max(0, drag.translation.y)
 
         Rectangle {
             id: box
