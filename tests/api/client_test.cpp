@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -701,6 +703,40 @@ TEST_F(ClientTest, DaoCodeIsPercentEncodedSoTheQueryKeepsOneKey) {
     ASSERT_EQ(server_->requests().size(), 1);
     EXPECT_EQ(server_->requests().front().target, "/user-api/lead-auth/private/api/daoInfo?daoNumber=" + wire);
   }
+}
+
+TEST_F(ClientTest, StandinTakesFaultScenariosThroughItsAdminPath) {
+  QNetworkAccessManager nam;
+  auto admin = [&](const QByteArray& path, const QByteArray& body) {
+    QNetworkRequest req(QUrl(server_->httpUrl().toString() + QString::fromLatin1(path)));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = nam.post(req, body);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 30000));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+  };
+  EXPECT_EQ(admin("__standin/scenario", R"({"pathContains":"find-all","status":500,"body":"{}"})"), 200);
+  auto failed = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().kind, ApiErrorKind::HttpStatus);
+  EXPECT_EQ(admin("__standin/scenario", "not json"), 400);
+  EXPECT_EQ(admin("__standin/reset", ""), 200);
+  auto ok = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
+  EXPECT_TRUE(ok.ok());
+}
+
+TEST_F(ClientTest, StandinChecksThatAnImageOrAVideoArrived) {
+  login();
+  const QString notImage = writeFile("not-image.jpg", "GIF89a not a jpeg");
+  auto up = await<HttpResponse>([&](auto cb) {
+    ApiHelper().upload("user-api/lead-auth/private/api/pid/back", notImage, "back", cb);
+  });
+  ASSERT_TRUE(up.ok());
+  EXPECT_EQ(readRecord<CaptureBackResponseModel>(up.value().body.toStdString()).status, "FAIL");
+  auto vid = await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(notImage, cb); });
+  ASSERT_TRUE(vid.ok());
+  EXPECT_EQ(readRecord<CaptureLivenessResponseModel>(vid.value().body.toStdString()).status, "FAIL");
 }
 
 // ---- partner document service ----
