@@ -84,6 +84,21 @@ TEST_F(ElementsTest, EditTextHidesErrorOnTypingAndShowsSubTitle) {
   EXPECT_EQ(box->property("border").value<QObject*>()->property("color").value<QColor>(), QColor(Qt::white));
 }
 
+TEST_F(ElementsTest, FieldOffersSelectAllAndCopyOnARightClick) {
+  auto w = load(QStringLiteral("EKycEditText { objectName: 'field'; width: 300; initialText: '0912345678' }"));
+  QQuickItem* input = w->find(QStringLiteral("input"));
+  const QPointF centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2));
+  QTest::mouseClick(w->window(), Qt::RightButton, {}, centre.toPoint());
+  settle();
+  QObject* menu = w->root()->findChild<QObject*>(QStringLiteral("editMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+  QQuickItem* selectAll = w->root()->findChild<QQuickItem*>(QStringLiteral("menuSelectAll"));
+  ASSERT_NE(selectAll, nullptr);
+  tap(w->window(), selectAll);
+  EXPECT_EQ(input->property("selectedText").toString(), QStringLiteral("0912345678"));
+}
+
 TEST_F(ElementsTest, EditTextTakesInitialTextAndErrorOnlyWhenCreated) {
   auto w = load(QStringLiteral("EKycEditText { objectName: 'field'; width: 300; initialText: '123'; errorText: '' }"));
   QQuickItem* field = w->find(QStringLiteral("field"));

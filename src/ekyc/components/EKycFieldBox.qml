@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Ekyc
 
 // The filled light-grey box shared by the text fields.  The outline is red when
@@ -40,6 +41,25 @@ Rectangle {
                         : root.inputKind === "phone" ? Qt.ImhDialableCharactersOnly
                         : Qt.ImhNone
         onTextEdited: root.edited(field.text)
+
+        // Copy, cut, paste and select-all on a right click or a long press.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            onClicked: menu.popup()
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onLongPressed: menu.popup()
+        }
+        Menu {
+            id: menu
+            objectName: "editMenu"
+            MenuItem { objectName: "menuCut"; text: "Cut"; enabled: field.selectedText.length > 0; onTriggered: field.cut() }
+            MenuItem { objectName: "menuCopy"; text: "Copy"; enabled: field.selectedText.length > 0; onTriggered: field.copy() }
+            MenuItem { objectName: "menuPaste"; text: "Paste"; enabled: field.canPaste; onTriggered: field.paste() }
+            MenuItem { objectName: "menuSelectAll"; text: "Select all"; enabled: field.text.length > 0; onTriggered: field.selectAll() }
+        }
 
         Text {
             textFormat: Text.PlainText
