@@ -12,7 +12,10 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickItem>
+#include <QStringListModel>
 #include <QQuickView>
 #include <QTextStream>
 #include <QTimer>
@@ -35,10 +38,48 @@ using namespace ekyc;
 
 namespace {
 
+// Every line also goes to the host-message panel of the window mode.
+QStringListModel* g_panel = nullptr;
+
 void say(const QString& line) {
   QTextStream out(stdout);
   out << line << Qt::endl;
+  if (g_panel) {
+    const int row = g_panel->rowCount();
+    g_panel->insertRows(row, 1);
+    g_panel->setData(g_panel->index(row), line);
+  }
 }
+
+// A second window beside the module listing the messages between host and module.
+const char* kPanelQml = R"(
+import QtQuick
+import QtQuick.Window
+Window {
+    width: 520; height: 844; visible: true
+    title: "Host messages"
+    color: "#FAFAFA"
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.margins: 8
+        model: messages
+        clip: true
+        spacing: 4
+        onCountChanged: positionViewAtEnd()
+        delegate: Text {
+            required property string display
+            width: ListView.view.width
+            text: display
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: "monospace"
+            font.pixelSize: 12
+            color: display.startsWith("host") ? "#1B5E20" : "#263238"
+        }
+    }
+}
+)";
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 15000) {
   QDeadlineTimer deadline(timeoutMs);
@@ -212,9 +253,17 @@ int main(int argc, char** argv) {
     return headlessWalk(host, services, demoHost, config, outDir, parser.value(QStringLiteral("phone")),
                         parser.value(QStringLiteral("otp")));
   }
-  // Window mode: configure the module once the splash is up; the user takes over.
+  // Window mode: a panel of host messages beside the module; the simulated
+  // host configures the module once the splash is up and the user takes over.
+  QStringListModel panelModel;
+  g_panel = &panelModel;
+  QQmlApplicationEngine panel;
+  panel.rootContext()->setContextProperty(QStringLiteral("messages"), &panelModel);
+  panel.loadData(QByteArray(kPanelQml));
   QTimer::singleShot(300, &app, [&] { demoHost.sendSetConfig(config); });
   say(QStringLiteral("phone numbers ending in 1: OTP page; 2: change-phone dialog; 7/8: resume; code %1")
           .arg(parser.value(QStringLiteral("otp"))));
-  return app.exec();
+  const int status = app.exec();
+  g_panel = nullptr;
+  return status;
 }
