@@ -9,6 +9,7 @@
 #include "shell/camera_list.h"
 #include "shell/ekyc_module.h"
 #include "shell/headless_navigator.h"
+#include "shell/module_settings.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"
 #include "shell_test_scope.h"
@@ -162,4 +163,55 @@ TEST(StartUp, ConfigurationOpensTheScreenAndBackClosesToTheSplash) {
   ASSERT_TRUE(answer && answer->success);
   EXPECT_EQ(module.headlessNavigator()->describeTop(), QStringLiteral("/capture_liveness (CaptureLiveness)"));
   EXPECT_EQ(NavigatorHelper::history(), (QStringList{"/step_one", "/capture_liveness"}));
+}
+
+TEST(ModuleSettings, JsonOverridesFieldsOrRefusesTheWholeText) {
+  const struct {
+    const char* name;
+    const char* json;
+    bool accepted;
+  } cases[] = {
+      {"texts and integers", R"({"leadBaseUrlDev": "https://dev.test/", "requestTimeoutMs": 5000, "other": 1})", true},
+      {"certificate list", R"({"extraCaCertificateFiles": ["/etc/ca.pem"]})", true},
+      {"text for a time limit", R"({"leadBaseUrlDev": "https://x/", "requestTimeoutMs": "5000"})", false},
+      {"negative time limit", R"({"requestTimeoutMs": -1})", false},
+      {"fractional time limit", R"({"requestTimeoutMs": 1.5})", false},
+      {"number in the certificate list", R"({"extraCaCertificateFiles": [1]})", false},
+      {"not an object", "[]", false},
+      {"not JSON", "{", false},
+  };
+  for (const auto& c : cases) {
+    ModuleSettings settings;
+    const ModuleSettings before = settings;
+    QString error;
+    EXPECT_EQ(settings.loadJson(c.json, &error), c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_TRUE(error.isEmpty()) << c.name;
+    } else {
+      EXPECT_FALSE(error.isEmpty()) << c.name;
+      EXPECT_EQ(settings.leadBaseUrlDev, before.leadBaseUrlDev) << c.name;
+      EXPECT_EQ(settings.requestTimeoutMs, before.requestTimeoutMs) << c.name;
+    }
+  }
+  ModuleSettings s;
+  ASSERT_TRUE(s.loadJson(R"({"leadBaseUrlDev": "https://dev.test/", "requestTimeoutMs": 5000})"));
+  EXPECT_EQ(s.leadBaseUrlDev, QStringLiteral("https://dev.test/"));
+  EXPECT_EQ(s.requestTimeoutMs, 5000);
+  EXPECT_EQ(s.leadBaseUrlProd, ModuleSettings().leadBaseUrlProd);
+}
+
+TEST(HeadlessNavigator, ReplacedCallbackPageCallsBackAndTheSplashGetsItsLogic) {
+  ShellTestScope scope;
+  FakeHost host;
+  HeadlessNavigator nav;
+  int closed = 0;
+  nav.pushWithCallback("/step_four_point_one", QString(), [&] { ++closed; });
+  EXPECT_FALSE(bridge::HostChannels::hasHandler("config"));
+  nav.replace("/", {});
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(bridge::HostChannels::hasHandler("config")) << "a splash page installs the config handler";
+  nav.replace("/step_one", {});
+  auto answer = host.send("config", "set_config", Value("{}"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->success) << "the replaced splash no longer takes configurations";
 }
