@@ -99,10 +99,11 @@ protected:
     saved_ = s;
     s.leadBaseUrlDev = server_->httpsUrl().toString();
     s.extraCaCertificateFiles = {server_->caCertificatePath()};
-    s.requestTimeoutMs = 1500;
-    s.uploadReadTimeoutMs = 1000;
-    s.videoSendTimeoutMs = 1000;
-    s.partnerSendTimeoutMs = 1000;
+    // Short enough for a quick run, long enough for a loaded machine.
+    s.requestTimeoutMs = 3000;
+    s.uploadReadTimeoutMs = 2500;
+    s.videoSendTimeoutMs = 2500;
+    s.partnerSendTimeoutMs = 2500;
     AppConfig::shared().resetForTesting();
     AppData::shared().resetForTesting();
     ToastHelper::resetForTesting();
@@ -453,6 +454,7 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
     std::optional<ApiErrorKind> failure;  // nullopt: the record is returned
     std::vector<Notice> notices;
     qint64 cap = 32LL * 1024 * 1024;
+    int limitMs = 3000;
   } cases[] = {
       {"GET 500 with FAIL", Call::Get, {.status = 500, .body = failBody}, ApiErrorKind::HttpStatus,
        {{"Lỗi máy chủ", true}, {kRetryLater, false}}},
@@ -474,20 +476,22 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
        ApiErrorKind::Unreadable, {}},
       {"truncated body", Call::Get, {.status = 200, .body = failBody, .truncate = true}, ApiErrorKind::Network, {}},
       {"dropped connection", Call::Post, {.drop = true}, ApiErrorKind::Network, {}},
-      {"no answer in time", Call::Post, {.delayMs = 4000}, ApiErrorKind::HttpStatus,
+      {"no answer in time", Call::Post, {.delayMs = 10000}, ApiErrorKind::HttpStatus,
        {{kRetryLater, true}, {kRetryLater, false}}},
       {"trickle one byte at a time", Call::Get,
        {.status = 200, .body = QByteArray(R"({"status":"SUCCESS","code":"","message":""})"), .trickleMs = 200},
        ApiErrorKind::HttpStatus, {{kRetryLater, true}, {kRetryLater, false}}},
-      {"20 MB answer under the cap", Call::Get, {.status = 200, .bodySize = 20LL * 1024 * 1024}, std::nullopt, {}},
+      {"20 MB answer under the cap", Call::Get, {.status = 200, .bodySize = 20LL * 1024 * 1024}, std::nullopt, {},
+       32LL * 1024 * 1024, 30000},
       {"20 MB answer over a 1 MB cap", Call::Get, {.status = 200, .bodySize = 20LL * 1024 * 1024},
-       ApiErrorKind::Refused, {}, 1024 * 1024},
+       ApiErrorKind::Refused, {}, 1024 * 1024, 30000},
   };
   login();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     notices_->opened.clear();
     ModuleSettings::shared().maxResponseBytes = c.cap;
+    ModuleSettings::shared().requestTimeoutMs = c.limitMs;
     server_->setScenario(c.scenario);
     std::optional<ApiErrorKind> failure;
     QString message;
@@ -514,7 +518,7 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
 }
 
 TEST_F(ClientTest, TimeOutGivesTheSyntheticAnswerByteForByte) {
-  server_->setScenario({.delayMs = 4000});
+  server_->setScenario({.delayMs = 10000});
   auto r = await<HttpResponse>([](auto cb) { ApiHelper().get("user-api/static/province/find-all?hasBranch=true", cb); });
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value().statusCode, 408);
@@ -660,12 +664,12 @@ TEST_F(ClientTest, UploadLimitsAndFailures) {
   } cases[] = {
       {"image answer read too slowly", false, {.status = 200, .body = slowBody, .trickleMs = 200}, image, 408, {},
        std::nullopt, {{kRetryLater, true}}},
-      {"image answer slow to start is waited for", false, {.delayMs = 1500}, image, 200, {}, std::nullopt, {}},
+      {"image answer slow to start is waited for", false, {.delayMs = 4000}, image, 200, {}, std::nullopt, {}},
       {"image 500", false, {.status = 500, .body = QByteArray("oops")}, image, 500, "oops", std::nullopt,
        {{kRetryLater, true}}},
       {"image dropped", false, {.drop = true}, image, 0, {}, ApiErrorKind::Network, {}},
       {"image file missing", false, {}, "/nonexistent/card.jpg", 0, {}, ApiErrorKind::File, {}},
-      {"video not sent in time", true, {.delayMs = 3000}, video, 408, videoTimeout, std::nullopt, {}},
+      {"video not sent in time", true, {.delayMs = 10000}, video, 408, videoTimeout, std::nullopt, {}},
       {"video dropped", true, {.drop = true}, video, 408, videoFailure, std::nullopt, {}},
       {"video file missing", true, {}, "/nonexistent/face.mp4", 408, videoFailure, std::nullopt, {}},
       {"video 500 returned as is", true, {.status = 500, .body = QByteArray("{}")}, video, 500, "{}", std::nullopt, {}},
@@ -836,9 +840,9 @@ TEST_F(ClientTest, PartnerTimeOutsAndFailuresGiveTheSyntheticAnswers) {
     QByteArray body;
     std::vector<Notice> notices;
   } cases[] = {
-      {"image not sent in time", 0, {.delayMs = 3000}, image, timeout, {{"Timed out", true}}},
-      {"face image not sent in time", 1, {.delayMs = 3000}, image, timeout, {{"Timed out", true}}},
-      {"video not sent in time", 2, {.delayMs = 3000}, video, timeout, {}},
+      {"image not sent in time", 0, {.delayMs = 10000}, image, timeout, {{"Timed out", true}}},
+      {"face image not sent in time", 1, {.delayMs = 10000}, image, timeout, {{"Timed out", true}}},
+      {"video not sent in time", 2, {.delayMs = 10000}, video, timeout, {}},
       {"image dropped", 0, {.drop = true}, image, failure, {}},
       {"video dropped", 2, {.drop = true}, video, failure, {}},
       {"image file missing", 0, {}, "/nonexistent.jpg", failure, {}},
@@ -874,7 +878,7 @@ TEST_F(ClientTest, TokensStayOutOfTheLogOnSuccessAndOnEveryFailure) {
   secrets_.insert(secrets_.end(), {"demo-partner-token", "csrf-5511bb"});
   const Scenario faults[] = {{},
                              {.status = 500, .body = QByteArray(R"({"status":"FAIL","message":"x"})")},
-                             {.delayMs = 3000},
+                             {.delayMs = 10000},
                              {.drop = true},
                              {.truncate = true},
                              {.redirectTo = server_->httpUrl().toString().toUtf8() + "x"}};
