@@ -37,7 +37,6 @@ public:
                                           const QString& campaignId);
 
 private:
-  QObject* receiver() const { return receiver_.data(); }
   QPointer<QObject> receiver_;
 };
 
