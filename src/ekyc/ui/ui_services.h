@@ -9,10 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
-#include <vector>
 
-#include "common/camera_description.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "ui/alert_controller.h"
