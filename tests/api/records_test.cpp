@@ -177,6 +177,58 @@ TEST(RecordReading, CardStopsAtTheFirstWrongTypeAndKeepsWhatCameBefore) {
   EXPECT_EQ(m.data.lstCard[2].linkGift, "l3");
 }
 
+// Damaged answers (bytes flipped, cut short, values swapped for other JSON
+// types) are either read or refused with ReadError, never anything else.
+TEST(RecordReading, DamagedAnswersAreReadOrRefusedNeverCrash) {
+  const std::string samples[] = {
+      R"({"status":"SUCCESS","code":"LEAD-01","message":"Mã OTP","path":"/p","requestId":"r",)"
+      R"("data":{"id":7,"jwt":"t","sessionToConfirmed":"s","showData":true,"vip5":[{"account":"12368","vatAmount":1.5}],)"
+      R"("cards":[{"descriptionNew":[{"content":["a"],"title":"b"}],"cardType":"V","title":"T","description":[1,{"x":[]}],)"
+      R"("gift":"g","link_gift":"l"}],"provinceInfos":[{"provinceName":"Hà Nội","districtsInfos":[{"wardsInfos":[{"wardName":"w"}],)"
+      R"("branchInfos":[{"branchName":"b"}]}]}],"isRegisterCard":false,"name":"n","pid":"p","issueDate":"d","cif":"c"}})",
+  };
+  const std::function<void(std::string_view)> readers[] = {
+      as<BaseResponseModel>(),          as<StepOneResponseModel>(),        as<StepOneConfirmOTPResponseModel>(),
+      as<SearchSpecialAccountResponseModel>(), as<SelectAccountResponseModel>(),
+      as<StepTwoUnSelectSpecialAccountResponseModal>(), as<CaptureFrontResponseModel>(),
+      as<CaptureBackResponseModel>(),   as<CaptureLivenessResponseModel>(), as<CardInfoResponseModel>(),
+      as<DAOResponseModel>(),           as<LeadInfoResponseModel41>(),     as<LeadInfoResponseModel>(),
+      as<ProvinceResponseModel>(),      as<FinishResponseModel>(),
+  };
+  const char* replacements[] = {"0", "1.5", "\"x\"", "null", "true", "[]", "{}", "[[", "\"\xff\""};
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return std::size_t(seed >> 33) % n;
+  };
+  int refused = 0, read = 0;
+  for (const auto& sample : samples) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string text = sample;
+      switch (round % 3) {
+        case 0: text[next(text.size())] = char(next(256)); break;
+        case 1: text.resize(next(text.size())); break;
+        default: {
+          const std::size_t colon = text.find(':', next(text.size()));
+          if (colon == std::string::npos) break;
+          const std::size_t end = text.find_first_of(",}]", colon);
+          text.replace(colon + 1, end - colon - 1, replacements[next(std::size(replacements))]);
+        }
+      }
+      for (const auto& reader : readers) {
+        try {
+          reader(text);
+          ++read;
+        } catch (const ReadError&) {
+          ++refused;
+        }
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+}
+
 TEST(RecordWriting, RequestsAreCompactInTableOrderWithUtf8) {
   StepOneRequestModel one{"0912345671", "001092001234", "MOBILE_QRA/android", "P1", "R1", "C1",
                           {"ad", "Mạng", "cn", "tn", "gn", "crn"}};
