@@ -159,6 +159,21 @@ TEST(StandardCodec, RefusesMalformedInputWithAReason) {
   EXPECT_FALSE(codec::decodeValue(nullptr, 4)) << "no data";
 }
 
+TEST(StandardCodec, RefusesMoreValuesThanTheLimit) {
+  // Each null is one byte of input but a whole value in memory.
+  auto listOf = [](std::size_t n) {
+    Bytes b{0x0C, 255};
+    const auto count = static_cast<std::uint32_t>(n);
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    b.resize(b.size() + n, 0x00);
+    return b;
+  };
+  EXPECT_TRUE(codec::decodeValue(listOf(kMaxValues - 1)));
+  auto d = codec::decodeValue(listOf(kMaxValues));
+  EXPECT_FALSE(d);
+  EXPECT_NE(d.error.find("too many values"), std::string::npos) << d.error;
+}
+
 TEST(StandardCodec, RefusesMessagesOverTheSizeLimit) {
   Bytes big(kMaxMessageBytes + 1, 0);
   auto d = codec::decodeMethodCall(big);

@@ -1,5 +1,6 @@
 #include "bridge/standard_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -170,6 +171,7 @@ public:
 
   bool value(Value& out, int depth) {
     if (depth > kMaxDepth) return fail("nesting too deep");
+    if (++values_ > kMaxValues) return fail("too many values");
     std::uint8_t type = 0;
     if (!byte(type)) return false;
     switch (type) {
@@ -213,7 +215,7 @@ public:
         // Every item takes at least one byte: a count beyond that is a lie.
         if (n > remaining()) return fail("list longer than the message");
         ValueList list;
-        list.reserve(n);
+        list.reserve(std::min<std::size_t>(n, 1024));  // the count is not trusted yet
         for (std::size_t i = 0; i < n; ++i) {
           Value item;
           if (!value(item, depth + 1)) return false;
@@ -227,7 +229,7 @@ public:
         if (!size(n)) return false;
         if (n > remaining() / 2) return fail("map longer than the message");
         ValueMap map;
-        map.reserve(n);
+        map.reserve(std::min<std::size_t>(n, 1024));
         for (std::size_t i = 0; i < n; ++i) {
           Value k, v;
           if (!value(k, depth + 1) || !value(v, depth + 1)) return false;
@@ -253,6 +255,7 @@ private:
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
+  std::size_t values_ = 0;
 };
 
 template <typename T>

@@ -14,8 +14,9 @@
 // (text or null), details (any value) and an optional stack trace (text).
 //
 // Decoding treats its input as untrusted: it never reads outside the buffer,
-// refuses messages over kMaxMessageBytes, nesting deeper than kMaxDepth and
-// trailing bytes, and reports why instead of throwing.
+// refuses messages over kMaxMessageBytes, more than kMaxValues values (a byte
+// of input must not become a large object in memory), nesting deeper than
+// kMaxDepth and trailing bytes, and reports why instead of throwing.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 inline constexpr int kMaxDepth = 64;
+inline constexpr std::size_t kMaxValues = 1'000'000;
 
 struct MethodCall {
   std::string method;
