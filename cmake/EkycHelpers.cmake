@@ -23,6 +23,8 @@ function(ekyc_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE EKYC_SHARED_DIR="${EKYC_SHARED_DIR}")
   ekyc_warnings(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EKYC_SHARED_DIR=${EKYC_SHARED_DIR}" LABELS "${T_LABELS}")
+  # NO_PRETTY_VALUES: parameterised cases are named by index, not by a dump of
+  # their parameter bytes (which holds pointers and changes from build to build).
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${T_LABELS}")
 endfunction()

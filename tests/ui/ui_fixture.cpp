@@ -20,6 +20,10 @@ QGuiApplication& testApp() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Banners must not reach for the shipped logo on the network: a host lookup
+    // still running when the process exits crashes in Qt's thread pool, and
+    // tests never leave loopback.  A bundled image stands in for the logo.
+    ModuleSettings::shared().defaultLogoUrl = QStringLiteral("qrc:/qt/qml/Ekyc/assets/images/ic_check.svg");
     return new QGuiApplication(argc, argv);
   }();
   return *app;
