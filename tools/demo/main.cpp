@@ -213,14 +213,17 @@ int main(int argc, char** argv) {
   if (leadUrl.isEmpty()) {
     standin = std::make_unique<standin::StandinServer>();
     standin::StandinServer::Options options;
-    options.https = false;
+    // The module talks to it over HTTPS, trusting the stand-in's own CA
+    // through the module settings, as an embedding app would.
+    options.http = false;
     options.otpCode = parser.value(QStringLiteral("otp"));
     QString error;
     if (!standin->start(options, &error)) {
       say(QStringLiteral("stand-in did not start: %1").arg(error));
       return 2;
     }
-    leadUrl = standin->httpUrl().toString();
+    leadUrl = standin->httpsUrl().toString();
+    ModuleSettings::shared().extraCaCertificateFiles = {standin->caCertificatePath()};
     say(QStringLiteral("stand-in lead service at %1 (demo OTP %2)").arg(leadUrl, options.otpCode));
   }
   auto& settings = ModuleSettings::shared();
