@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -124,6 +125,59 @@ void BM_DetectionWorkerStep_720p(benchmark::State& state) {
   state.counters["faces"] = static_cast<double>(faces);
 }
 BENCHMARK(BM_DetectionWorkerStep_720p)->Unit(benchmark::kMillisecond);
+
+// The same step as above, phase by phase, each phase's mean time per frame as
+// a counter (ms): where the step's time goes beyond the two detector runs.
+void BM_DetectionWorkerStepPhases_720p(benchmark::State& state) {
+  auto loaded = runtime::Interpreter::fromFile((sharedDir() / "models/face_detection_back.tflite").string());
+  if (!loaded) {
+    state.SkipWithError(("face detection model not found: " + loaded.error).c_str());
+    return;
+  }
+  ScopedPlatform android(Platform::Android);
+  SdkConfig config;
+  config.screenSize = {390, 844};
+  config.maskView = SdkConfig::livenessMask(config.screenSize);
+  config.cameraDescription = {"1", LensDirection::Front, 270};
+  const CameraImage frame = makeYuv420Frame(ImageUtils::rotateClockwise(picture720p(), 90), {2, 0, 0});
+  const runtime::InterpreterHandle handle{loaded.interpreter.get()};
+  using Clock = std::chrono::steady_clock;
+  enum { kConvertUpright, kDetector, kWhole, kCrop, kInCrop, kFree, kPhases };
+  static const char* const names[kPhases] = {"convert_upright", "new_detector", "predict_whole",
+                                             "crop", "predict_crop", "release"};
+  double total[kPhases] = {};
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    auto lap = [&](int phase) {
+      const Clock::time_point t = Clock::now();
+      total[phase] += std::chrono::duration<double, std::milli>(t - t0).count();
+      t0 = t;
+    };
+    {
+      std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(frame, config.cameraDescription);
+      if (!upright) {
+        state.SkipWithError("frame not converted");
+        break;
+      }
+      const RgbImage& image = *upright;
+      lap(kConvertUpright);
+      Detector detector(handle);
+      lap(kDetector);
+      auto whole = detector.predict(image);
+      lap(kWhole);
+      RgbImage crop = ImageUtils::cropImage(image, config);
+      lap(kCrop);
+      auto inCrop = detector.predict(crop);
+      lap(kInCrop);
+      benchmark::DoNotOptimize(whole);
+      benchmark::DoNotOptimize(inCrop);
+    }
+    lap(kFree);
+  }
+  for (int p = 0; p < kPhases; ++p)
+    state.counters[names[p]] = total[p] / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_DetectionWorkerStepPhases_720p)->Unit(benchmark::kMillisecond);
 
 struct NullCallback : CardValidationCallBack {
   bool ok = false;

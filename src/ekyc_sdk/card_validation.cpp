@@ -56,10 +56,9 @@ CardValidation::~CardValidation() {
 }
 
 void CardValidation::detect(const CameraImage& cameraImage) {
-  std::optional<RgbImage> image = ImageUtils::convertCameraImage(cameraImage);
-  if (!image) return impl_->fail("frame not convertible");
-  RgbImage upright = ImageUtils::uprightForCamera(std::move(*image), impl_->sdkConfig.cameraDescription);
-  detectImage(ImageUtils::cropImage(upright, impl_->sdkConfig));
+  std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(cameraImage, impl_->sdkConfig.cameraDescription);
+  if (!upright) return impl_->fail("frame not convertible");
+  detectImage(ImageUtils::cropImage(*upright, impl_->sdkConfig));
 }
 
 void CardValidation::detectFromFile(const std::string& path) {

@@ -215,6 +215,36 @@ TEST(Rotate, OnlyAndroidTurnsFramesBySensorOrientation) {
   }
 }
 
+TEST(Rotate, ConvertUprightEqualsConvertThenTurn) {
+  // Sizes around the band and tile heights, odd sizes, both chroma layouts,
+  // every orientation (and one that is not a quarter turn), Android or not.
+  const int sizes[][2] = {{1, 1}, {7, 5}, {33, 31}, {70, 65}, {130, 97}};
+  const int orientations[] = {0, 90, 180, 270, -90, 450, 45};
+  std::uint32_t seed = 1;
+  for (Platform platform : {Platform::Android, Platform::IOS}) {
+    ScopedPlatform p(platform);
+    for (const auto& size : sizes)
+      for (int ps : {1, 2})
+        for (int degrees : orientations) {
+          const CameraImage frame = randomYuvFrame(size[0], size[1], ps, 3, 1, ++seed);
+          const CameraDescription cam{"1", LensDirection::Back, degrees};
+          const auto twoSteps = ImageUtils::convertCameraImage(frame);
+          ASSERT_TRUE(twoSteps.has_value());
+          const RgbImage expected = ImageUtils::uprightForCamera(*twoSteps, cam);
+          const auto fused = ImageUtils::convertCameraImageUpright(frame, cam);
+          ASSERT_TRUE(fused.has_value());
+          EXPECT_EQ(fused->width, expected.width);
+          EXPECT_EQ(fused->height, expected.height);
+          EXPECT_EQ(fused->pixels, expected.pixels) << size[0] << "x" << size[1] << " ps " << ps << " " << degrees;
+        }
+  }
+  // A frame that cannot be converted gives no image either way.
+  ScopedPlatform android(Platform::Android);
+  CameraImage shortFrame = randomYuvFrame(40, 40, 2, 0, 0, 99);
+  shortFrame.planes[0].bytes.resize(10);
+  EXPECT_FALSE(ImageUtils::convertCameraImageUpright(shortFrame, {"1", LensDirection::Back, 90}).has_value());
+}
+
 SdkConfig config(double sw, double sh, MaskView mask) {
   SdkConfig c;
   c.screenSize = {sw, sh};

@@ -1,5 +1,7 @@
 #include "ai_service/detector.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/log.h"
@@ -59,35 +61,59 @@ bool Detector::loadModelFile(const std::string& filePath) {
 
 std::vector<float> Detector::getProcessedImage(const RgbImage& image, std::span<const int> inputShape) const {
   std::vector<float> out;
+  fillProcessedImage(image, inputShape, out);
+  return out;
+}
+
+bool Detector::fillProcessedImage(const RgbImage& image, std::span<const int> inputShape, std::vector<float>& out) {
+  out.clear();
   if (inputShape.size() != 4 || image.empty() ||
       image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
-    return out;
+    return false;
   const int height = inputShape[1], width = inputShape[2], channels = inputShape[3];
-  if (height <= 0 || width <= 0 || channels != 3) return out;
+  if (height <= 0 || width <= 0 || channels != 3) return false;
+  // (v - 127.5) / 127.5 for every byte value, in double then rounded to float:
+  // a table lookup gives each pixel the very value computing it would.
+  static const std::array<float, 256> normalized = [] {
+    std::array<float, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = static_cast<float>((v - 127.5) / 127.5);
+    return t;
+  }();
+  // Nearest-neighbour source column of each stretched column.
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[x] = std::min(image.width - 1, static_cast<int>(static_cast<long long>(x) * image.width / width));
   out.resize(static_cast<std::size_t>(height) * width * 3);
   float* p = out.data();
   for (int y = 0; y < height; ++y) {
-    // Nearest-neighbour source row and column of the stretched image.
+    // Nearest-neighbour source row of the stretched image.
     const int sy = std::min(image.height - 1, static_cast<int>(static_cast<long long>(y) * image.height / height));
+    const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(sy) * image.width;
     for (int x = 0; x < width; ++x) {
-      const int sx = std::min(image.width - 1, static_cast<int>(static_cast<long long>(x) * image.width / width));
-      const std::uint32_t px = image.at(sx, sy);
-      *p++ = static_cast<float>((RgbImage::red(px) - 127.5) / 127.5);
-      *p++ = static_cast<float>((RgbImage::green(px) - 127.5) / 127.5);
-      *p++ = static_cast<float>((RgbImage::blue(px) - 127.5) / 127.5);
+      const std::uint32_t px = row[columns[x]];
+      p[0] = normalized[RgbImage::red(px)];
+      p[1] = normalized[RgbImage::green(px)];
+      p[2] = normalized[RgbImage::blue(px)];
+      p += 3;
     }
   }
-  return out;
+  return true;
+}
+
+const std::vector<Anchor>& Detector::anchorBoxes() {
+  // Generated once from the fixed anchor options and never changed, so every
+  // detector and thread can read them.
+  static const std::vector<Anchor> boxes = util_face::getAnchors(anchors);
+  return boxes;
 }
 
 std::optional<std::vector<Detection>> Detector::predict(const RgbImage& image) {
   if (!interpreter_) return std::nullopt;
   runtime::Interpreter& in = *interpreter_;
-  if (anchorBoxes_.empty()) anchorBoxes_ = util_face::getAnchors(anchors);
+  const std::vector<Anchor>& anchorList = anchorBoxes();
 
   const std::vector<int>& shape = in.input(0).shape;
-  input_ = getProcessedImage(image, shape);
-  if (input_.empty()) {
+  if (!fillProcessedImage(image, shape, input_)) {
     EKYC_LOG(Warning) << "face detector: image " << image.width << "x" << image.height << " cannot be analysed";
     return std::nullopt;
   }
@@ -97,10 +123,10 @@ std::optional<std::vector<Detection>> Detector::predict(const RgbImage& image) {
   }
   const std::span<const float> boxes = in.outputData(0);
   const std::span<const float> scores = in.outputData(1);
-  const std::vector<double> rawBoxes(boxes.begin(), boxes.end());
-  const std::vector<double> rawScores(scores.begin(), scores.end());
+  rawBoxes_.assign(boxes.begin(), boxes.end());
+  rawScores_.assign(scores.begin(), scores.end());
 
-  std::vector<Detection> detections = util_face::process(options, rawScores, rawBoxes, anchorBoxes_);
+  std::vector<Detection> detections = util_face::process(options, rawScores_, rawBoxes_, anchorList);
   detections = util_face::origNms(detections, image.width, image.height);
 
   dropSpuriousBox(detections);

@@ -67,8 +67,15 @@ public:
 private:
   std::unique_ptr<runtime::Interpreter> owned_;
   runtime::Interpreter* interpreter_ = nullptr;
-  std::vector<Anchor> anchorBoxes_;  // generated on the first predict()
-  std::vector<float> input_;         // reused input buffer
+  // The anchors of the fixed anchor options, shared by all detectors.
+  static const std::vector<Anchor>& anchorBoxes();
+  // getProcessedImage() into out, reusing its memory; false (out empty) when
+  // the image or the shape cannot be used.
+  static bool fillProcessedImage(const RgbImage& image, std::span<const int> inputShape, std::vector<float>& out);
+
+  std::vector<float> input_;       // reused input buffer
+  std::vector<double> rawBoxes_;   // reused output copies in double precision
+  std::vector<double> rawScores_;
 };
 
 }  // namespace ekyc

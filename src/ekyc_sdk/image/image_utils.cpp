@@ -98,6 +98,136 @@ void convertRow(const std::uint8_t* y, const std::int16_t* dr, const std::int16_
   for (; x < width; ++x) out[x] = packPixel(y[x], dr[x], dg[x], db[x]);
 }
 
+// A YUV 4:2:0 frame whose planes were checked to hold all the rows read.
+struct Yuv420Layout {
+  const CameraImage* frame = nullptr;
+  int width = 0;
+  int height = 0;
+  int pixelStride = 0;  // of both chroma planes
+};
+
+std::optional<Yuv420Layout> checkYuv420(const CameraImage& frame) {
+  const int width = frame.width;
+  const int height = frame.height;
+  if (frame.planes.size() < 3) return reject("YUV 4:2:0 needs three planes");
+  if (width <= 0 || height <= 0) return reject("non-positive size");
+  const Plane& py = frame.planes[0];
+  const Plane& pu = frame.planes[1];
+  const Plane& pv = frame.planes[2];
+  if (py.bytesPerRow < width) return reject("luma row stride below the width");
+  const u64 lumaNeed = u64(py.bytesPerRow) * u64(height - 1) + u64(width);
+  if (py.bytes.size() < lumaNeed) return reject("luma plane shorter than its rows");
+
+  const int pixelStride = pu.bytesPerPixel.value_or(0);
+  if (pixelStride != 1 && pixelStride != 2) return reject("chroma pixel stride other than 1 or 2");
+  const int chromaWidth = (width + 1) / 2;
+  const int chromaHeight = (height + 1) / 2;
+  const u64 chromaRowBytes = u64(pixelStride) * u64(chromaWidth - 1) + 1;
+  if (pu.bytesPerRow < 0 || u64(pu.bytesPerRow) < chromaRowBytes)
+    return reject("chroma row stride below the row's bytes");
+  const u64 chromaNeed = u64(pu.bytesPerRow) * u64(chromaHeight - 1) + chromaRowBytes;
+  if (pu.bytes.size() < chromaNeed || pv.bytes.size() < chromaNeed)
+    return reject("chroma plane shorter than its rows");
+  return Yuv420Layout{&frame, width, height, pixelStride};
+}
+
+// Converts rows of a checked frame.  Rows are converted in order from an even
+// first row, so that each row pair's chroma offsets are expanded once.
+class Yuv420Rows {
+public:
+  explicit Yuv420Rows(const Yuv420Layout& layout)
+      : l_(layout), offsets_(3 * (static_cast<std::size_t>(layout.width) + 16)) {}
+
+  // Rows [begin, end) into out, width pixels per row; begin is even.
+  void convert(int begin, int end, std::uint32_t* out) {
+    const ChromaTables& t = tables();
+    const int width = l_.width;
+    const Plane& py = l_.frame->planes[0];
+    const Plane& pu = l_.frame->planes[1];
+    const Plane& pv = l_.frame->planes[2];
+    const int chromaWidth = (width + 1) / 2;
+    const int pixelStride = l_.pixelStride;
+    // Chroma offsets of one row pair, expanded to full width so that the luma
+    // loop runs over plain arrays.
+    std::int16_t* dr = offsets_.data();
+    std::int16_t* dg = dr + width + 16;
+    std::int16_t* db = dg + width + 16;
+    const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
+    for (int h = begin; h < end; ++h) {
+      if ((h & 1) == 0) {
+        const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+        const std::uint8_t* v = pv.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+        for (int c = 0; c < chromaWidth; ++c) {
+          const int uu = u[c * pixelStride];
+          const int vv = v[c * pixelStride];
+          const std::int16_t r = t.r[vv], g = t.g(uu, vv), b = t.b[uu];
+          const int x = 2 * c;
+          dr[x] = r; dg[x] = g; db[x] = b;
+          dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
+        }
+      }
+      const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width);
+      convertRow(y, dr, dg, db, out + static_cast<std::size_t>(h - begin) * width, width);
+    }
+  }
+
+private:
+  Yuv420Layout l_;
+  std::vector<std::int16_t> offsets_;
+};
+
+// Rows [y0, y1) of a w x h image (src points at row y0) turned a quarter into
+// dst, the whole turned image (h x w): clockwise (x, y) goes to (h - 1 - y, x),
+// counter-clockwise to (y, w - 1 - x).  Walked in tiles, so that both images
+// are read and written in cache-sized blocks; inside a tile, blocks of 4 x 4
+// pixels are transposed in registers so that each write fills 4 pixels of a row.
+void quarterTurnRows(const std::uint32_t* src, int w, int h, int y0, int y1, bool clockwise, std::uint32_t* dst) {
+  constexpr int kTile = 32;
+  const auto movePixel = [&](int x, int y) {
+    const std::uint32_t v = src[static_cast<std::size_t>(y - y0) * w + x];
+    if (clockwise) dst[static_cast<std::size_t>(x) * h + (h - 1 - y)] = v;
+    else dst[static_cast<std::size_t>(w - 1 - x) * h + y] = v;
+  };
+  for (int ty = y0; ty < y1; ty += kTile) {
+    const int yEnd = std::min(y1, ty + kTile);
+    for (int tx = 0; tx < w; tx += kTile) {
+      const int xEnd = std::min(w, tx + kTile);
+      int y = ty;
+#if defined(__SSE2__)
+      // Whole 4 x 4 blocks of the tile.
+      const int xBlocksEnd = tx + (xEnd - tx) / 4 * 4;
+      for (; y + 4 <= yEnd; y += 4) {
+        const std::uint32_t* r = src + static_cast<std::size_t>(y - y0) * w;
+        for (int x = tx; x < xBlocksEnd; x += 4) {
+          const auto load = [&](int k) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + static_cast<std::size_t>(k) * w + x));
+          };
+          // Clockwise the rows go in bottom first, since they land right to left.
+          const __m128i r0 = clockwise ? load(3) : load(0);
+          const __m128i r1 = clockwise ? load(2) : load(1);
+          const __m128i r2 = clockwise ? load(1) : load(2);
+          const __m128i r3 = clockwise ? load(0) : load(3);
+          const __m128i a = _mm_unpacklo_epi32(r0, r1), b = _mm_unpacklo_epi32(r2, r3);
+          const __m128i c = _mm_unpackhi_epi32(r0, r1), d = _mm_unpackhi_epi32(r2, r3);
+          // Column x + k of the block, as four consecutive pixels of a turned row.
+          const __m128i cols[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), _mm_unpacklo_epi64(c, d),
+                                   _mm_unpackhi_epi64(c, d)};
+          for (int k = 0; k < 4; ++k) {
+            std::uint32_t* out = clockwise ? dst + static_cast<std::size_t>(x + k) * h + (h - 4 - y)
+                                           : dst + static_cast<std::size_t>(w - 1 - x - k) * h + y;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), cols[k]);
+          }
+        }
+        for (int yy = y; yy < y + 4; ++yy)
+          for (int x = xBlocksEnd; x < xEnd; ++x) movePixel(x, yy);
+      }
+#endif
+      for (; y < yEnd; ++y)
+        for (int x = tx; x < xEnd; ++x) movePixel(x, y);
+    }
+  }
+}
+
 }  // namespace
 
 std::int64_t ImageUtils::roundHalfAway(double value) {
@@ -126,53 +256,11 @@ std::optional<RgbImage> ImageUtils::convertCameraImage(const CameraImage& frame)
 }
 
 std::optional<RgbImage> ImageUtils::convertYUV420ToImage(const CameraImage& frame) {
-  const int width = frame.width;
-  const int height = frame.height;
-  if (frame.planes.size() < 3) return reject("YUV 4:2:0 needs three planes");
-  if (width <= 0 || height <= 0) return reject("non-positive size");
-  const Plane& py = frame.planes[0];
-  const Plane& pu = frame.planes[1];
-  const Plane& pv = frame.planes[2];
-  if (py.bytesPerRow < width) return reject("luma row stride below the width");
-  const u64 lumaNeed = u64(py.bytesPerRow) * u64(height - 1) + u64(width);
-  if (py.bytes.size() < lumaNeed) return reject("luma plane shorter than its rows");
-
-  const int pixelStride = pu.bytesPerPixel.value_or(0);
-  if (pixelStride != 1 && pixelStride != 2) return reject("chroma pixel stride other than 1 or 2");
-  const int chromaWidth = (width + 1) / 2;
-  const int chromaHeight = (height + 1) / 2;
-  const u64 chromaRowBytes = u64(pixelStride) * u64(chromaWidth - 1) + 1;
-  if (pu.bytesPerRow < 0 || u64(pu.bytesPerRow) < chromaRowBytes)
-    return reject("chroma row stride below the row's bytes");
-  const u64 chromaNeed = u64(pu.bytesPerRow) * u64(chromaHeight - 1) + chromaRowBytes;
-  if (pu.bytes.size() < chromaNeed || pv.bytes.size() < chromaNeed)
-    return reject("chroma plane shorter than its rows");
-
-  RgbImage out(width, height);
-  const ChromaTables& t = tables();
-  // Chroma offsets of one row pair, expanded to full width so that the luma
-  // loop runs over plain arrays.
-  std::vector<std::int16_t> offsets(3 * (static_cast<std::size_t>(width) + 16));
-  std::int16_t* dr = offsets.data();
-  std::int16_t* dg = dr + width + 16;
-  std::int16_t* db = dg + width + 16;
-  const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
-  for (int h = 0; h < height; ++h) {
-    if ((h & 1) == 0) {
-      const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
-      const std::uint8_t* v = pv.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
-      for (int c = 0; c < chromaWidth; ++c) {
-        const int uu = u[c * pixelStride];
-        const int vv = v[c * pixelStride];
-        const std::int16_t r = t.r[vv], g = t.g(uu, vv), b = t.b[uu];
-        const int x = 2 * c;
-        dr[x] = r; dg[x] = g; db[x] = b;
-        dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
-      }
-    }
-    const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width);
-    convertRow(y, dr, dg, db, out.pixels.data() + static_cast<std::size_t>(h) * width, width);
-  }
+  const std::optional<Yuv420Layout> layout = checkYuv420(frame);
+  if (!layout) return std::nullopt;
+  RgbImage out(layout->width, layout->height);
+  Yuv420Rows rows(*layout);
+  rows.convert(0, layout->height, out.pixels.data());
   return out;
 }
 
@@ -215,29 +303,39 @@ RgbImage ImageUtils::rotateClockwise(const RgbImage& image, int degrees) {
     for (std::size_t i = 0; i < n; ++i) dst[n - 1 - i] = src[i];
     return out;
   }
-  // Quarter turns in tiles, so that both images are walked in cache-sized blocks.
-  constexpr int kTile = 32;
-  for (int ty = 0; ty < h; ty += kTile) {
-    const int yEnd = std::min(h, ty + kTile);
-    for (int tx = 0; tx < w; tx += kTile) {
-      const int xEnd = std::min(w, tx + kTile);
-      for (int y = ty; y < yEnd; ++y) {
-        const std::uint32_t* row = src + static_cast<std::size_t>(y) * w;
-        for (int x = tx; x < xEnd; ++x) {
-          // Clockwise: (x, y) goes to (h - 1 - y, x); counter-clockwise to (y, w - 1 - x).
-          const std::size_t d = turns == 1 ? static_cast<std::size_t>(x) * h + (h - 1 - y)
-                                           : static_cast<std::size_t>(w - 1 - x) * h + y;
-          dst[d] = row[x];
-        }
-      }
-    }
-  }
+  quarterTurnRows(src, w, h, 0, h, turns == 1, dst);
   return out;
 }
 
 RgbImage ImageUtils::uprightForCamera(RgbImage image, const CameraDescription& camera) {
   if (!PlatformInfo::isAndroid()) return image;
   return rotateClockwise(image, camera.sensorOrientation);
+}
+
+std::optional<RgbImage> ImageUtils::convertCameraImageUpright(const CameraImage& frame,
+                                                             const CameraDescription& camera) {
+  const int degrees = camera.sensorOrientation;
+  const int turns = degrees % 90 == 0 ? ((degrees / 90) % 4 + 4) % 4 : 0;
+  if (frame.format != ImageFormatGroup::Yuv420 || !PlatformInfo::isAndroid() || (turns != 1 && turns != 3)) {
+    std::optional<RgbImage> converted = convertCameraImage(frame);
+    if (!converted) return std::nullopt;
+    return uprightForCamera(std::move(*converted), camera);
+  }
+  const std::optional<Yuv420Layout> layout = checkYuv420(frame);
+  if (!layout) return std::nullopt;
+  const int w = layout->width, h = layout->height;
+  RgbImage out(h, w);
+  // Bands of an even number of rows, small enough to stay in cache between
+  // their conversion and their turn.
+  constexpr int kBand = 32;
+  std::vector<std::uint32_t> band(static_cast<std::size_t>(w) * kBand);
+  Yuv420Rows rows(*layout);
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    const int y1 = std::min(h, y0 + kBand);
+    rows.convert(y0, y1, band.data());
+    quarterTurnRows(band.data(), w, h, y0, y1, turns == 1, out.pixels.data());
+  }
+  return out;
 }
 
 PixelRect ImageUtils::cropRect(int imageWidth, int imageHeight, const SdkConfig& config) {

@@ -59,6 +59,12 @@ public:
   // the camera's sensor orientation, elsewhere unchanged.
   static RgbImage uprightForCamera(RgbImage image, const CameraDescription& camera);
 
+  // uprightForCamera(convertCameraImage(frame), camera), pixel for pixel.  A
+  // YUV 4:2:0 frame that needs a quarter turn is converted a band of rows at a
+  // time and each band turned straight into the result, so the unturned
+  // full-size image is never made.
+  static std::optional<RgbImage> convertCameraImageUpright(const CameraImage& frame, const CameraDescription& camera);
+
   // The part of a W x H image under the capture frame, given that the preview
   // shows the image scaled to cover the screen, centred.  Clamped to the image;
   // may be empty when the capture frame has no area.

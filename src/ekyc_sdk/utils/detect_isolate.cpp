@@ -7,12 +7,14 @@ namespace ekyc {
 
 DetectReply DetectIsolate::process(const IsolateData& request) {
   DetectReply reply;
-  std::optional<RgbImage> converted = ImageUtils::convertCameraImage(request.cameraImage);
-  if (!converted) return reply;
-  reply.image = ImageUtils::uprightForCamera(std::move(*converted), request.sdkConfig.cameraDescription);
+  // Converted and turned upright in one pass over the frame.
+  std::optional<RgbImage> upright =
+      ImageUtils::convertCameraImageUpright(request.cameraImage, request.sdkConfig.cameraDescription);
+  if (!upright) return reply;
+  reply.image = std::move(*upright);
 
-  // A fresh detector per frame around the shared interpreter; its anchors and
-  // buffers serve the frame's two predictions.
+  // A fresh detector per frame around the shared interpreter; the anchors are
+  // shared by all detectors and its buffers serve the frame's two predictions.
   Detector detector(request.interpreterAddress);
   auto whole = detector.predict(reply.image);
   if (!whole) return reply;
