@@ -171,6 +171,37 @@ public:
     }
   }
 
+  // Columns [x0, x1) of every row into out, x1 - x0 pixels per row; x0 is even.
+  void convertColumns(int x0, int x1, std::uint32_t* out) {
+    const ChromaTables& t = tables();
+    const int width = l_.width, n = x1 - x0;
+    const Plane& py = l_.frame->planes[0];
+    const Plane& pu = l_.frame->planes[1];
+    const Plane& pv = l_.frame->planes[2];
+    const int cEnd = (x1 + 1) / 2;  // at most the chroma width
+    const int pixelStride = l_.pixelStride;
+    std::int16_t* dr = offsets_.data();
+    std::int16_t* dg = dr + width + 16;
+    std::int16_t* db = dg + width + 16;
+    const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
+    for (int h = 0; h < l_.height; ++h) {
+      if ((h & 1) == 0) {
+        const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+        const std::uint8_t* v = pv.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
+        for (int c = x0 / 2; c < cEnd; ++c) {
+          const int uu = u[c * pixelStride];
+          const int vv = v[c * pixelStride];
+          const std::int16_t r = t.r[vv], g = t.g(uu, vv), b = t.b[uu];
+          const int x = 2 * c - x0;
+          dr[x] = r; dg[x] = g; db[x] = b;
+          dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
+        }
+      }
+      const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width) + x0;
+      convertRow(y, dr, dg, db, out + static_cast<std::size_t>(h) * n, n);
+    }
+  }
+
 private:
   Yuv420Layout l_;
   std::vector<std::int16_t> offsets_;
@@ -324,16 +355,28 @@ std::optional<RgbImage> ImageUtils::convertCameraImageUpright(const CameraImage&
   const std::optional<Yuv420Layout> layout = checkYuv420(frame);
   if (!layout) return std::nullopt;
   const int w = layout->width, h = layout->height;
-  RgbImage out(h, w);
-  // Bands of an even number of rows, small enough to stay in cache between
-  // their conversion and their turn.
-  constexpr int kBand = 32;
-  std::vector<std::uint32_t> band(static_cast<std::size_t>(w) * kBand);
+  const bool clockwise = turns == 1;
+  // The turned image's rows are the frame's columns: strips of columns are
+  // converted and turned in cache, then appended in the turned row order, so
+  // the result is written once, front to back.
+  constexpr int kStrip = 64;  // even, so that a strip starts on a chroma column
+  const int stripWidth = std::min(w, kStrip);
+  std::vector<std::uint32_t> strip(static_cast<std::size_t>(stripWidth) * h);
+  std::vector<std::uint32_t> turned(strip.size());
+  RgbImage out;
+  out.width = h;
+  out.height = w;
+  out.pixels.reserve(static_cast<std::size_t>(w) * h);
   Yuv420Rows rows(*layout);
-  for (int y0 = 0; y0 < h; y0 += kBand) {
-    const int y1 = std::min(h, y0 + kBand);
-    rows.convert(y0, y1, band.data());
-    quarterTurnRows(band.data(), w, h, y0, y1, turns == 1, out.pixels.data());
+  const int strips = (w + kStrip - 1) / kStrip;
+  for (int i = 0; i < strips; ++i) {
+    // Clockwise the turned rows follow the columns left to right, otherwise right to left.
+    const int x0 = (clockwise ? i : strips - 1 - i) * kStrip;
+    const int x1 = std::min(w, x0 + kStrip);
+    const int n = x1 - x0;
+    rows.convertColumns(x0, x1, strip.data());
+    quarterTurnRows(strip.data(), n, h, 0, h, clockwise, turned.data());
+    out.pixels.insert(out.pixels.end(), turned.begin(), turned.begin() + static_cast<std::ptrdiff_t>(n) * h);
   }
   return out;
 }

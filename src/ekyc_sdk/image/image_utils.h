@@ -60,9 +60,9 @@ public:
   static RgbImage uprightForCamera(RgbImage image, const CameraDescription& camera);
 
   // uprightForCamera(convertCameraImage(frame), camera), pixel for pixel.  A
-  // YUV 4:2:0 frame that needs a quarter turn is converted a band of rows at a
-  // time and each band turned straight into the result, so the unturned
-  // full-size image is never made.
+  // YUV 4:2:0 frame that needs a quarter turn is converted a strip of columns
+  // at a time and each strip turned in cache and appended to the result, so the
+  // unturned full-size image is never made.
   static std::optional<RgbImage> convertCameraImageUpright(const CameraImage& frame, const CameraDescription& camera);
 
   // The part of a W x H image under the capture frame, given that the preview
