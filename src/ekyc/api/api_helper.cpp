@@ -44,6 +44,27 @@ std::optional<QByteArray> readFile(const QString& filePath) {
   return file.readAll();
 }
 
+// The end of a JSON call (get, getNoLog, post): a time-out becomes the
+// time-out answer, a transport fault a failure, and an answer must be a JSON
+// envelope; noticeFor picks the error notice (empty: none) from the HTTP
+// status and the envelope.  The response is handed on whatever its status.
+void finishJsonCall(const QString& url, detail::ExchangeOutcome out, const HttpCallback& done,
+                    QString (*noticeFor)(int status, const BaseResponseModel& envelope)) {
+  switch (out.end) {
+    case detail::ExchangeEnd::TimedOut:
+      return done(HttpResult::success(ApiHelper::handleTimeout(url)));
+    case detail::ExchangeEnd::Failed:
+      return done(HttpResult::failure(out.error));
+    case detail::ExchangeEnd::Answered: break;
+  }
+  QString why;
+  const auto envelope = readEnvelope(out.response.body, &why);
+  if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
+  const QString notice = noticeFor(out.response.statusCode, *envelope);
+  if (!notice.isEmpty()) ToastHelper::showError(notice);
+  done(HttpResult::success(std::move(out.response)));
+}
+
 }  // namespace
 
 QString ApiHelper::getUrl() {
@@ -124,18 +145,10 @@ void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) co
   req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
   req.logBody = logBody;
   detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
-    switch (out.end) {
-      case detail::ExchangeEnd::TimedOut:
-        return done(HttpResult::success(handleTimeout(url)));
-      case detail::ExchangeEnd::Failed:
-        return done(HttpResult::failure(out.error));
-      case detail::ExchangeEnd::Answered: break;
-    }
-    QString why;
-    const auto envelope = readEnvelope(out.response.body, &why);
-    if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
-    if (envelope->status == "FAIL") ToastHelper::showError(fromUtf8(envelope->message));
-    done(HttpResult::success(std::move(out.response)));
+    // Any status: the notice follows the envelope alone.
+    finishJsonCall(url, std::move(out), done, [](int, const BaseResponseModel& envelope) {
+      return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
+    });
   });
 }
 
@@ -152,20 +165,10 @@ void ApiHelper::post(const QString& path, const std::optional<QByteArray>& body,
   req.hasBody = true;  // an absent body is sent as an empty one
   req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
   detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
-    switch (out.end) {
-      case detail::ExchangeEnd::TimedOut:
-        return done(HttpResult::success(handleTimeout(url)));
-      case detail::ExchangeEnd::Failed:
-        return done(HttpResult::failure(out.error));
-      case detail::ExchangeEnd::Answered: break;
-    }
-    QString why;
-    const auto envelope = readEnvelope(out.response.body, &why);
-    if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
-    if (out.response.statusCode == 200 && envelope->status == "FAIL")
-      ToastHelper::showError(fromUtf8(envelope->message));
-    if (out.response.statusCode != 200) ToastHelper::showError(kRetry);
-    done(HttpResult::success(std::move(out.response)));
+    finishJsonCall(url, std::move(out), done, [](int status, const BaseResponseModel& envelope) {
+      if (status != 200) return kRetry;
+      return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
+    });
   });
 }
 
