@@ -443,16 +443,25 @@ private:
     g.groups = cin / filter[3];
     bias(c, cout);
     g.activation = activation(c, o->fused_activation_function());
-    g.filterH = filter[1];
-    g.filterW = filter[2];
-    g.strideH = o->stride_h();
-    g.strideW = o->stride_w();
-    g.dilationH = o->dilation_h_factor();
-    g.dilationW = o->dilation_w_factor();
+    slidingWindow(c, *o, input, filter[1], filter[2], cout);
+  }
+
+  // Filter size, strides, dilation and padding of a convolution-like
+  // operator, and the output shape they give, checked against the model's.
+  template <typename Options>
+  void slidingWindow(OpContext& c, const Options& o, const std::vector<int>& input, int filterH, int filterW,
+                     int outChannels) {
+    GraphOp& g = c.out;
+    g.filterH = filterH;
+    g.filterW = filterW;
+    g.strideH = o.stride_h();
+    g.strideW = o.stride_w();
+    g.dilationH = o.dilation_h_factor();
+    g.dilationW = o.dilation_w_factor();
     int oh, ow;
-    spatial(c, o->padding(), input[1], g.filterH, g.strideH, g.dilationH, oh, g.padTop, g.padBottom);
-    spatial(c, o->padding(), input[2], g.filterW, g.strideW, g.dilationW, ow, g.padLeft, g.padRight);
-    requireOutput(c, {input[0], oh, ow, cout});
+    spatial(c, o.padding(), input[1], g.filterH, g.strideH, g.dilationH, oh, g.padTop, g.padBottom);
+    spatial(c, o.padding(), input[2], g.filterW, g.strideW, g.dilationW, ow, g.padLeft, g.padRight);
+    requireOutput(c, {input[0], oh, ow, outChannels});
   }
 
   void bias(const OpContext& c, int channels) {
@@ -484,16 +493,7 @@ private:
     g.depthMultiplier = cout / cin;
     bias(c, cout);
     g.activation = activation(c, o->fused_activation_function());
-    g.filterH = filter[1];
-    g.filterW = filter[2];
-    g.strideH = o->stride_h();
-    g.strideW = o->stride_w();
-    g.dilationH = o->dilation_h_factor();
-    g.dilationW = o->dilation_w_factor();
-    int oh, ow;
-    spatial(c, o->padding(), input[1], g.filterH, g.strideH, g.dilationH, oh, g.padTop, g.padBottom);
-    spatial(c, o->padding(), input[2], g.filterW, g.strideW, g.dilationW, ow, g.padLeft, g.padRight);
-    requireOutput(c, {input[0], oh, ow, cout});
+    slidingWindow(c, *o, input, filter[1], filter[2], cout);
   }
 
   void binary(OpContext& c, int code) {
