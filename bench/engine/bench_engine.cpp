@@ -84,12 +84,31 @@ void BM_Rotate270_720p(benchmark::State& state) {
 BENCHMARK(BM_Rotate270_720p)->Unit(benchmark::kMillisecond);
 
 // One detector run on the whole upright frame (a part of the worker step).
-void BM_DetectorPredict_720p(benchmark::State& state) {
+// The face detection model from the shared folder, or the benchmark skipped
+// with the reason.
+runtime::LoadResult loadFaceModel(benchmark::State& state) {
   auto loaded = runtime::Interpreter::fromFile((sharedDir() / "models/face_detection_back.tflite").string());
-  if (!loaded) {
-    state.SkipWithError(("face detection model not found: " + loaded.error).c_str());
-    return;
-  }
+  if (!loaded) state.SkipWithError(("face detection model not found: " + loaded.error).c_str());
+  return loaded;
+}
+
+// A liveness screen of 390x844 with the front camera of an Android phone.
+SdkConfig livenessScreenConfig() {
+  SdkConfig config;
+  config.screenSize = {390, 844};
+  config.maskView = SdkConfig::livenessMask(config.screenSize);
+  config.cameraDescription = {"1", LensDirection::Front, 270};
+  return config;
+}
+
+// The sensor's view: the upright picture a quarter turn the other way.
+CameraImage sensorFrame720p() {
+  return makeYuv420Frame(ImageUtils::rotateClockwise(picture720p(), 90), {2, 0, 0});
+}
+
+void BM_DetectorPredict_720p(benchmark::State& state) {
+  auto loaded = loadFaceModel(state);
+  if (!loaded) return;
   Detector detector(runtime::InterpreterHandle{loaded.interpreter.get()});
   for (auto _ : state) {
     auto faces = detector.predict(picture720p());
@@ -99,18 +118,11 @@ void BM_DetectorPredict_720p(benchmark::State& state) {
 BENCHMARK(BM_DetectorPredict_720p)->Unit(benchmark::kMillisecond);
 
 void BM_DetectionWorkerStep_720p(benchmark::State& state) {
-  auto loaded = runtime::Interpreter::fromFile((sharedDir() / "models/face_detection_back.tflite").string());
-  if (!loaded) {
-    state.SkipWithError(("face detection model not found: " + loaded.error).c_str());
-    return;
-  }
+  auto loaded = loadFaceModel(state);
+  if (!loaded) return;
   ScopedPlatform android(Platform::Android);
-  SdkConfig config;
-  config.screenSize = {390, 844};
-  config.maskView = SdkConfig::livenessMask(config.screenSize);
-  config.cameraDescription = {"1", LensDirection::Front, 270};
-  // The sensor's view: the upright picture a quarter turn the other way.
-  const CameraImage frame = makeYuv420Frame(ImageUtils::rotateClockwise(picture720p(), 90), {2, 0, 0});
+  const SdkConfig config = livenessScreenConfig();
+  const CameraImage frame = sensorFrame720p();
   const IsolateData request{frame, runtime::InterpreterHandle{loaded.interpreter.get()}, {}, config};
   std::size_t faces = 0;
   for (auto _ : state) {
@@ -129,17 +141,11 @@ BENCHMARK(BM_DetectionWorkerStep_720p)->Unit(benchmark::kMillisecond);
 // The same step as above, phase by phase, each phase's mean time per frame as
 // a counter (ms): where the step's time goes beyond the two detector runs.
 void BM_DetectionWorkerStepPhases_720p(benchmark::State& state) {
-  auto loaded = runtime::Interpreter::fromFile((sharedDir() / "models/face_detection_back.tflite").string());
-  if (!loaded) {
-    state.SkipWithError(("face detection model not found: " + loaded.error).c_str());
-    return;
-  }
+  auto loaded = loadFaceModel(state);
+  if (!loaded) return;
   ScopedPlatform android(Platform::Android);
-  SdkConfig config;
-  config.screenSize = {390, 844};
-  config.maskView = SdkConfig::livenessMask(config.screenSize);
-  config.cameraDescription = {"1", LensDirection::Front, 270};
-  const CameraImage frame = makeYuv420Frame(ImageUtils::rotateClockwise(picture720p(), 90), {2, 0, 0});
+  const SdkConfig config = livenessScreenConfig();
+  const CameraImage frame = sensorFrame720p();
   const runtime::InterpreterHandle handle{loaded.interpreter.get()};
   using Clock = std::chrono::steady_clock;
   enum { kConvertUpright, kDetector, kWhole, kCrop, kInCrop, kFree, kPhases };
