@@ -24,12 +24,13 @@ std::uint32_t referencePixel(int y, int u, int v) {
 
 RgbImage referenceConvert(const CameraImage& f) {
   RgbImage out(f.width, f.height);
-  const int ps = *f.planes[1].bytesPerPixel, rs = f.planes[1].bytesPerRow;
+  const int ps = *f.planes[1].bytesPerPixel, rs = f.planes[1].bytesPerRow, ys = f.planes[0].bytesPerRow;
   for (int h = 0; h < f.height; ++h)
     for (int w = 0; w < f.width; ++w) {
       const std::size_t index = static_cast<std::size_t>(h) * f.width + w;
+      const std::size_t luma = static_cast<std::size_t>(h) * ys + w;
       const std::size_t uv = static_cast<std::size_t>(ps) * (w / 2) + static_cast<std::size_t>(rs) * (h / 2);
-      out.pixels[index] = referencePixel(f.planes[0].bytes.at(index), f.planes[1].bytes.at(uv), f.planes[2].bytes.at(uv));
+      out.pixels[index] = referencePixel(f.planes[0].bytes.at(luma), f.planes[1].bytes.at(uv), f.planes[2].bytes.at(uv));
     }
   return out;
 }
@@ -73,8 +74,7 @@ TEST(Yuv2Rgb, IntegerFormEqualsDoubleFormForEveryInput) {
 }
 
 TEST(ConvertYuv420, MatchesReferenceBitForBit) {
-  // Luma rows are read as `width` bytes whatever the luma stride; a padded
-  // luma plane is still read inside its bytes.
+  // Rows start a stride apart in every plane; the padding is never read.
   const struct { int w, h, pixelStride, lumaPad, chromaPad; } layouts[] = {
       {1, 1, 1, 0, 0},   {2, 2, 2, 0, 0},   {3, 5, 1, 0, 0},   {17, 9, 2, 0, 0},    {31, 33, 1, 0, 3},
       {33, 31, 2, 0, 5}, {64, 48, 1, 0, 0}, {65, 47, 2, 0, 1}, {127, 3, 1, 0, 16},  {1280, 720, 2, 0, 0},
@@ -105,6 +105,39 @@ TEST(ConvertYuv420, RoundTripOfAPictureStaysClose) {
       for (int s : {0, 8, 16})
         worst = std::max(worst, std::abs(int((img.pixels[i] >> s) & 0xFF) - int((back->pixels[i] >> s) & 0xFF)));
     EXPECT_LE(worst, 12) << "pixel stride " << ps;
+  }
+}
+
+TEST(ConvertCameraImage, PaddedRowsGiveTheSamePictureAsUnpaddedOnes) {
+  // Phones pad rows to an alignment; reading rows as exactly `width` (or
+  // width * 4) bytes would shear the picture by the padding on every row.
+  const RgbImage picture = test::randomImage(37, 23, 42);
+  const struct { int pixelStride, lumaPad, chromaPad; } yuvLayouts[] = {{1, 11, 0}, {2, 27, 0}, {1, 0, 13}, {2, 64, 32}};
+  for (Platform platform : {Platform::Android, Platform::IOS}) {
+    ScopedPlatform p(platform);
+    for (const auto& l : yuvLayouts)
+      for (int degrees : {0, 90, 270}) {
+        const CameraDescription cam{"0", LensDirection::Back, degrees};
+        const auto plain = ImageUtils::convertCameraImageUpright(makeYuv420Frame(picture, {l.pixelStride, 0, 0}), cam);
+        CameraImage padded = makeYuv420Frame(picture, {l.pixelStride, l.lumaPad, l.chromaPad});
+        // Padding bytes that a sheared read would pick up.
+        for (int r = 0; r < padded.height; ++r)
+          for (int k = 0; k < l.lumaPad && r + 1 < padded.height; ++k)
+            padded.planes[0].bytes[static_cast<std::size_t>(r) * padded.planes[0].bytesPerRow + padded.width + k] = 0xEE;
+        const auto got = ImageUtils::convertCameraImageUpright(padded, cam);
+        ASSERT_TRUE(plain && got);
+        EXPECT_EQ(got->pixels, plain->pixels) << "ps " << l.pixelStride << " pads " << l.lumaPad << "/" << l.chromaPad
+                                              << " turn " << degrees;
+      }
+  }
+  for (int pad : {4, 12, 60}) {
+    CameraImage padded = makeBgraFrame(picture, pad);
+    for (int r = 0; r + 1 < padded.planes[0].height.value(); ++r)
+      for (int k = 0; k < pad; ++k)
+        padded.planes[0].bytes[static_cast<std::size_t>(r) * padded.planes[0].bytesPerRow + picture.width * 4 + k] = 0x55;
+    const auto got = ImageUtils::convertCameraImage(padded);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->pixels, picture.pixels) << "BGRA pad " << pad;
   }
 }
 

@@ -153,6 +153,7 @@ public:
     std::int16_t* dg = dr + width + 16;
     std::int16_t* db = dg + width + 16;
     const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
+    const std::size_t lumaRowStride = static_cast<std::size_t>(py.bytesPerRow);
     for (int h = begin; h < end; ++h) {
       if ((h & 1) == 0) {
         const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
@@ -166,7 +167,7 @@ public:
           dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
         }
       }
-      const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width);
+      const std::uint8_t* y = py.bytes.data() + lumaRowStride * static_cast<std::size_t>(h);
       convertRow(y, dr, dg, db, out + static_cast<std::size_t>(h - begin) * width, width);
     }
   }
@@ -184,6 +185,7 @@ public:
     std::int16_t* dg = dr + width + 16;
     std::int16_t* db = dg + width + 16;
     const std::size_t uvRowStride = static_cast<std::size_t>(pu.bytesPerRow);
+    const std::size_t lumaRowStride = static_cast<std::size_t>(py.bytesPerRow);
     for (int h = 0; h < l_.height; ++h) {
       if ((h & 1) == 0) {
         const std::uint8_t* u = pu.bytes.data() + uvRowStride * static_cast<std::size_t>(h / 2);
@@ -197,7 +199,7 @@ public:
           dr[x + 1] = r; dg[x + 1] = g; db[x + 1] = b;  // offsets has room past an odd width
         }
       }
-      const std::uint8_t* y = py.bytes.data() + static_cast<std::size_t>(h) * static_cast<std::size_t>(width) + x0;
+      const std::uint8_t* y = py.bytes.data() + lumaRowStride * static_cast<std::size_t>(h) + x0;
       convertRow(y, dr, dg, db, out + static_cast<std::size_t>(h) * n, n);
     }
   }
@@ -303,17 +305,20 @@ std::optional<RgbImage> ImageUtils::convertBGRA8888ToImage(const CameraImage& fr
   if (width <= 0 || height <= 0) return reject("plane size missing or non-positive");
   const u64 rowBytes = u64(width) * 4;
   if (p.bytesPerRow < 0 || u64(p.bytesPerRow) < rowBytes) return reject("row stride below the row's bytes");
-  // Rows are read as exactly width * 4 bytes; the plane must also hold its
-  // declared rows.
-  const u64 need = std::max(u64(p.bytesPerRow) * u64(height - 1) + rowBytes, rowBytes * u64(height));
+  const u64 need = u64(p.bytesPerRow) * u64(height - 1) + rowBytes;
   if (p.bytes.size() < need) return reject("plane shorter than its rows");
 
   RgbImage out(width, height);
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::memcpy(out.pixels.data(), p.bytes.data(), count * 4);
-  for (std::uint32_t& px : out.pixels) {
-    // Bytes B, G, R, A read little-endian: swap the lowest and the third byte.
-    px = (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+  // Each row starts bytesPerRow after the previous one; padding is skipped.
+  const std::size_t stride = static_cast<std::size_t>(p.bytesPerRow);
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::memcpy(row, p.bytes.data() + stride * static_cast<std::size_t>(y), static_cast<std::size_t>(rowBytes));
+    for (int x = 0; x < width; ++x) {
+      // Bytes B, G, R, A read little-endian: swap the lowest and the third byte.
+      const std::uint32_t px = row[x];
+      row[x] = (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+    }
   }
   return out;
 }

@@ -34,12 +34,14 @@ public:
   // YUV 4:2:0 (three planes) or BGRA 8888 (one plane); anything else gives no image.
   static std::optional<RgbImage> convertCameraImage(const CameraImage& frame);
 
-  // Luma rows are read as exactly `width` bytes; chroma with plane 1's row and
-  // pixel strides (1 or 2) for both chroma planes.
+  // Luma rows start plane 0's bytesPerRow apart (padding after `width` bytes
+  // is skipped); chroma is read with plane 1's row and pixel strides (1 or 2)
+  // for both chroma planes.
   static std::optional<RgbImage> convertYUV420ToImage(const CameraImage& frame);
 
-  // Plane 0 holds rows of plane-width pixels in the byte order B, G, R, A;
-  // the size is plane 0's width and height.
+  // Plane 0 holds rows of plane-width pixels in the byte order B, G, R, A,
+  // each starting bytesPerRow after the previous one; the size is plane 0's
+  // width and height.
   static std::optional<RgbImage> convertBGRA8888ToImage(const CameraImage& frame);
 
   // One full-range YUV pixel as 0xAABBGGRR.  Each channel is the nearest

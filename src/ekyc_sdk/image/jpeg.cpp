@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/log.h"
+#include "common/private_file.h"
 #include "image/image_utils.h"
 
 namespace ekyc::jpeg {
@@ -140,9 +141,10 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
 }
 
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  std::string error;
+  if (files::writeAtomically(path, bytes, &error)) return true;
+  EKYC_LOG(Warning) << "picture not written: " << error;
+  return false;
 }
 
 }  // namespace ekyc::jpeg

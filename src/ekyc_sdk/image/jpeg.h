@@ -39,6 +39,8 @@ std::vector<std::uint8_t> encode(const RgbImage& image, int quality = 100, int o
 
 // Whole file, or no value when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+// Written owner-only, never through a link, and published whole (see
+// common/private_file.h).
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace ekyc::jpeg
