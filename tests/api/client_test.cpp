@@ -24,6 +24,7 @@
 #include "helpers/toast_helper.h"
 #include "recording_notice_presenter.h"
 #include "shell/module_settings.h"
+#include "standin_answers.h"
 #include "standin_server.h"
 
 namespace ekyc::api {
@@ -728,6 +729,18 @@ TEST_F(ClientTest, StandinTakesFaultScenariosThroughItsAdminPath) {
   EXPECT_EQ(admin("__standin/reset", ""), 200);
   auto ok = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
   EXPECT_TRUE(ok.ok());
+}
+
+TEST(StandinAnswers, EveryLiteralAnswerIsAJsonObjectAndPlaceholdersMustBeFilled) {
+  const auto names = standin::literalAnswerNames();
+  ASSERT_FALSE(names.empty());
+  for (const auto& name : names) {
+    const auto parsed = standin::Json::parse(standin::literalAnswerText(name), nullptr, false);
+    EXPECT_TRUE(parsed.is_object()) << name;
+  }
+  EXPECT_THROW((void)standin::literalAnswer("lead/register_otp_sent", {{"phone", "0912345671"}}), std::logic_error);
+  EXPECT_THROW((void)standin::literalAnswer("lead/pid_back", {{"phone", "0912345671"}}), std::logic_error);
+  EXPECT_THROW((void)standin::literalAnswer("lead/no_such_answer"), std::logic_error);
 }
 
 TEST_F(ClientTest, StandinChecksThatAnImageOrAVideoArrived) {

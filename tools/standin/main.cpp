@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
                      "Point the module's \"dev\" base URL at the printed HTTPS URL and trust the printed CA.\n\n") +
       ekyc::standin::StandinService::scenarioTable() +
       QStringLiteral("\nFault scenarios: POST /__standin/scenario with a JSON object\n"
-                     "  {\"pathContains\",\"delayMs\",\"status\",\"body\",\"bodySize\",\"drop\",\"truncate\",\"trickleMs\",\"redirectTo\"};\n"
-                     "POST /__standin/reset clears it."));
+                     "  {\"pathContains\",\"delayMs\",\"status\",\"body\",\"bodySize\",\"drop\",\"truncate\",\"trickleMs\",\"redirectTo\",\n"
+                     "   \"echoHeaders\",\"endlessChunked\",\"silent\",\"endlessContinue\",\"discardBody\"};\n"
+                     "POST /__standin/reset clears it; GET /__standin/requests lists what arrived,\n"
+                     "POST /__standin/clear-requests forgets it."));
   parser.addHelpOption();
   QCommandLineOption httpPort("http-port", "Plain HTTP port (0: any free port).", "P", "0");
   QCommandLineOption httpsPort("https-port", "HTTPS port (0: any free port).", "Q", "0");

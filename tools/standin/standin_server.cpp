@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin_answers.h"
 #include "standin_service.h"
 
 namespace ekyc::standin {
@@ -58,14 +59,34 @@ private:
   QSslConfiguration conf_;
 };
 
+constexpr qint64 kKeptBodyBytes = 64 * 1024;
+
 // Reads one request from a socket; the stand-in answers with "Connection: close".
 struct Parser : QObject {
   QByteArray buffer;
   bool headersDone = false;
+  bool discard = false;
   qint64 contentLength = 0;
+  qint64 received = 0;
   RecordedRequest request;
   bool done = false;
 };
+
+// The request line and header lines of a request head (without the blank line).
+bool parseHead(const QByteArray& head, RecordedRequest& request) {
+  const QList<QByteArray> lines = head.split('\n');
+  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+  if (first.size() != 3) return false;
+  request.method = first[0];
+  request.target = first[1];
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+  }
+  return true;
+}
 
 bool runOpenssl(const QStringList& args, QString* error) {
   QProcess p;
@@ -194,7 +215,13 @@ void StandinServer::accept(QTcpSocket* socket, bool tls) {
     connect(ssl, &QSslSocket::sslErrors, ssl, [](const QList<QSslError>&) {});
   }
   connect(socket, &QTcpSocket::readyRead, this, [this, socket, parser] {
-    if (parser->done) return;
+    if (parser->done) {
+      // Anything after a complete request (a second request smuggled through a
+      // header value) is recorded as a request of its own.
+      const QByteArray more = socket->readAll();
+      if (!more.isEmpty()) recordSmuggled(more, parser->request.tls);
+      return;
+    }
     parser->buffer += socket->readAll();
     if (!parser->headersDone) {
       const qsizetype end = parser->buffer.indexOf("\r\n\r\n");
@@ -202,21 +229,12 @@ void StandinServer::accept(QTcpSocket* socket, bool tls) {
         if (parser->buffer.size() > kMaxHeaderBytes) socket->abort();
         return;
       }
-      const QList<QByteArray> lines = parser->buffer.left(end).split('\n');
+      const bool ok = parseHead(parser->buffer.left(end), parser->request);
       parser->buffer.remove(0, end + 4);
-      const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-      if (first.size() != 3) {
+      if (!ok) {
         parser->done = true;
         send(socket, Answer{400, "text/plain", "bad request line", {}}, nullptr);
         return;
-      }
-      parser->request.method = first[0];
-      parser->request.target = first[1];
-      for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) continue;
-        parser->request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
       }
       parser->headersDone = true;
       if (!parser->request.header("Transfer-Encoding").isEmpty()) {
@@ -224,20 +242,50 @@ void StandinServer::accept(QTcpSocket* socket, bool tls) {
         send(socket, Answer{411, "text/plain", "length required", {}}, nullptr);
         return;
       }
-      bool ok = true;
+      bool ok2 = true;
       const QByteArray length = parser->request.header("Content-Length");
-      parser->contentLength = length.isEmpty() ? 0 : length.toLongLong(&ok);
-      if (!ok || parser->contentLength < 0 || parser->contentLength > options_.maxRequestBytes) {
+      parser->contentLength = length.isEmpty() ? 0 : length.toLongLong(&ok2);
+      if (!ok2 || parser->contentLength < 0 || parser->contentLength > options_.maxRequestBytes) {
         parser->done = true;
         send(socket, Answer{413, "text/plain", "request too large", {}}, nullptr);
         return;
       }
+      parser->discard = scenario_ && scenario_->discardBody && parser->request.target.contains(scenario_->pathContains);
     }
-    if (parser->buffer.size() < parser->contentLength) return;
-    parser->request.body = parser->buffer.left(parser->contentLength);
+    if (parser->discard) {
+      // Keep the first 64 KB, count the rest.
+      const qint64 room = std::max<qint64>(0, kKeptBodyBytes - parser->request.body.size());
+      const qint64 wanted = std::min<qint64>(parser->buffer.size(), parser->contentLength - parser->received);
+      parser->request.body += parser->buffer.left(std::min(room, wanted));
+      parser->received += wanted;
+      parser->buffer.remove(0, wanted);
+      if (parser->received < parser->contentLength) return;
+      parser->request.bodySize = parser->received;
+    } else {
+      if (parser->buffer.size() < parser->contentLength) return;
+      parser->request.body = parser->buffer.left(parser->contentLength);
+      parser->request.bodySize = parser->contentLength;
+      parser->buffer.remove(0, parser->contentLength);
+    }
     parser->done = true;
+    const QByteArray after = std::exchange(parser->buffer, QByteArray());
     handle(socket, parser->request);
+    if (!after.isEmpty()) recordSmuggled(after, parser->request.tls);
   });
+}
+
+void StandinServer::recordSmuggled(QByteArray bytes, bool tls) {
+  while (!bytes.isEmpty()) {
+    RecordedRequest r;
+    r.tls = tls;
+    r.smuggled = true;
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    const QByteArray head = end < 0 ? bytes : bytes.left(end);
+    bytes = end < 0 ? QByteArray() : bytes.mid(end + 4);
+    if (!parseHead(head, r)) r.body = head;
+    requests_.append(r);
+    emit requestRecorded();
+  }
 }
 
 void StandinServer::handle(QTcpSocket* socket, RecordedRequest request) {
@@ -257,6 +305,23 @@ void StandinServer::handle(QTcpSocket* socket, RecordedRequest request) {
   if (scenario->drop) {
     socket->abort();
     return;
+  }
+  if (scenario->silent) return;  // the socket stays open until the client gives up
+  if (scenario->endlessContinue) {
+    sendEndlessContinue(socket);
+    return;
+  }
+  if (scenario->endlessChunked) {
+    sendEndlessChunks(socket);
+    return;
+  }
+  if (scenario->echoHeaders) {
+    Json lines = Json::array();
+    for (const auto& h : request.headers) lines.push_back(Json::array({h.first.toStdString(), h.second.toStdString()}));
+    Json echo = literalAnswer("lead/envelope", {{"status", "SUCCESS"}, {"code", "00"}, {"message", "Thành công"},
+                                                {"path", request.target.toStdString()}, {"requestId", "echo"}});
+    echo["headers"] = lines;
+    answer.body = QByteArray::fromStdString(echo.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
   if (scenario->status) answer.status = scenario->status;
   if (scenario->body) answer.body = *scenario->body;
@@ -308,11 +373,60 @@ void StandinServer::send(QTcpSocket* socket, const Answer& answer, const Scenari
   socket->disconnectFromHost();
 }
 
+void StandinServer::sendEndlessContinue(QTcpSocket* socket) {
+  auto* timer = new QTimer(socket);
+  connect(timer, &QTimer::timeout, socket, [socket] { socket->write("HTTP/1.1 100 Continue\r\n\r\n"); });
+  socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+  timer->start(50);
+}
+
+void StandinServer::sendEndlessChunks(QTcpSocket* socket) {
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+  // A JSON text that never closes: an object with one ever longer string.
+  const QByteArray opening = R"({"status":"SUCCESS","pad":")";
+  socket->write(QByteArray::number(opening.size(), 16) + "\r\n" + opening + "\r\n");
+  static const QByteArray chunk = [] {
+    const QByteArray data(64 * 1024, 'x');
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+  }();
+  // Keep about 1 MB queued in the socket: as fast as the client reads, never
+  // more memory here than that.
+  auto refill = [socket] {
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+      socket->write(chunk);
+  };
+  if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+    connect(ssl, &QSslSocket::encryptedBytesWritten, socket, refill);
+  else
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+  refill();
+}
+
 std::optional<Answer> StandinServer::admin(const RecordedRequest& request) {
   // Admin path for a stand-in started as a program: POST /__standin/scenario
   // with {"pathContains","delayMs","status","body","bodySize","drop","truncate",
-  // "trickleMs","redirectTo"}; POST /__standin/reset clears it.
+  // "trickleMs","redirectTo","echoHeaders","endlessChunked","silent",
+  // "endlessContinue","discardBody"}; POST /__standin/reset clears it.
+  // GET /__standin/requests lists what arrived; POST /__standin/clear-requests
+  // forgets it.
   if (!request.target.startsWith("/__standin/")) return std::nullopt;
+  if (request.target == "/__standin/requests") {
+    // What arrived so far, admin requests left out.
+    Json list = Json::array();
+    for (const auto& r : requests_) {
+      if (r.target.startsWith("/__standin/")) continue;
+      Json headers = Json::array();
+      for (const auto& h : r.headers) headers.push_back(Json::array({h.first.toStdString(), h.second.toStdString()}));
+      list.push_back(Json{{"method", r.method.toStdString()}, {"target", r.target.toStdString()},
+                          {"smuggled", r.smuggled}, {"bodySize", r.bodySize}, {"headers", headers}});
+    }
+    return Answer{200, "application/json", QByteArray::fromStdString(list.dump(-1, ' ', false, Json::error_handler_t::replace)), {}};
+  }
+  if (request.target == "/__standin/clear-requests") {
+    requests_.clear();
+    return Answer{200, "application/json", "{\"ok\":true}", {}};
+  }
   if (request.target == "/__standin/reset") {
     clearScenario();
     return Answer{200, "application/json", "{\"ok\":true}", {}};
@@ -330,6 +444,11 @@ std::optional<Answer> StandinServer::admin(const RecordedRequest& request) {
       s.truncate = j.value("truncate", false);
       s.trickleMs = j.value("trickleMs", 0);
       s.redirectTo = QByteArray::fromStdString(j.value("redirectTo", std::string()));
+      s.echoHeaders = j.value("echoHeaders", false);
+      s.endlessChunked = j.value("endlessChunked", false);
+      s.silent = j.value("silent", false);
+      s.endlessContinue = j.value("endlessContinue", false);
+      s.discardBody = j.value("discardBody", false);
       setScenario(s);
       return Answer{200, "application/json", "{\"ok\":true}", {}};
     } catch (const std::exception& e) {

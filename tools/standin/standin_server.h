@@ -1,10 +1,12 @@
 #pragma once
 // A stand-in for the lead service and the partner document service, serving
-// plain HTTP/1.1 and HTTPS on loopback only.  Tests start it in-process and
-// inspect what arrived (method, target, headers in wire order, body bytes);
-// fault scenarios (delay, status, body, size, dropped or truncated answer,
-// trickle, redirect) are chosen by the test or through the admin path, never
-// by the module.
+// plain HTTP/1.1 and HTTPS on loopback only.  Tests start it in-process (or
+// run the ekyc-standin program) and inspect what arrived (method, target,
+// headers in wire order, body bytes); fault scenarios (delay, status, body,
+// size, dropped or truncated answer, trickle, redirect) and bad-server
+// scenarios (header echo, endless chunked answer, silence, endless
+// "100 Continue") are chosen by the test or through the admin path, never by
+// the module.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -26,7 +28,9 @@ struct RecordedRequest {
   QByteArray target;  // path and query exactly as received ("//..." kept)
   QList<QPair<QByteArray, QByteArray>> headers;  // wire order, names as sent
   QByteArray body;
+  qint64 bodySize = 0;    // bytes received (body holds only the first 64 KB under discardBody)
   bool tls = false;
+  bool smuggled = false;  // bytes after the end of a request, read as a request of their own
 
   QByteArray header(const QByteArray& name) const;  // first value, case-insensitive
   QList<QByteArray> headerNames() const;
@@ -43,6 +47,12 @@ struct Scenario {
   bool truncate = false;    // announce the full length, send half, close
   int trickleMs = 0;        // send the answer one byte every trickleMs
   QByteArray redirectTo;    // answer 302 with this Location
+  // Bad servers.
+  bool echoHeaders = false;     // answer a SUCCESS envelope whose "headers" lists the request's header lines
+  bool endlessChunked = false;  // a chunked answer that never ends
+  bool silent = false;          // read the request, then never answer nor close
+  bool endlessContinue = false; // "100 Continue" interim answers forever, never a final one
+  bool discardBody = false;     // count the request body but keep only its first 64 KB
 };
 
 struct Answer {
@@ -90,6 +100,9 @@ private:
   void accept(QTcpSocket* socket, bool tls);
   void handle(QTcpSocket* socket, RecordedRequest request);
   void send(QTcpSocket* socket, const Answer& answer, const Scenario* scenario);
+  void sendEndlessChunks(QTcpSocket* socket);
+  void sendEndlessContinue(QTcpSocket* socket);
+  void recordSmuggled(QByteArray bytes, bool tls);
   std::optional<Answer> admin(const RecordedRequest& request);
 
   Options options_;

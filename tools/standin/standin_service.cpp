@@ -4,42 +4,19 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include "api/models/request/step_four_request_models.h"
-#include "api/models/request/step_one_request_models.h"
-#include "api/models/request/step_two_request_models.h"
-#include "api/models/response/capture_response_models.h"
-#include "api/models/response/step_four_response_models.h"
-#include "api/models/response/step_one_response_models.h"
-#include "api/models/response/step_two_response_models.h"
+#include "standin_answers.h"
 #include "standin_data.h"
 
 namespace ekyc::standin {
 namespace {
 
-using api::Json;
-
 Answer json(int status, const Json& j) {
-  return Answer{status, "application/json; charset=utf-8", QByteArray::fromStdString(api::dumpCompact(j)), {}};
-}
-
-Json envelope(const std::string& status, const std::string& code, const std::string& message,
-              const QByteArray& path, int serial) {
-  Json j = Json::object();
-  j["status"] = status;
-  j["code"] = code;
-  j["message"] = message;
-  j["path"] = "/" + path.toStdString();
-  j["requestId"] = "req-" + std::to_string(serial);
-  return j;
+  return Answer{status, "application/json; charset=utf-8",
+                QByteArray::fromStdString(j.dump(-1, ' ', false, Json::error_handler_t::replace)), {}};
 }
 
 std::string token() { return "jwt." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 std::string session() { return "otp-" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString(); }
-
-std::string maskPhone(const std::string& phone) {
-  if (phone.size() < 7) return phone;
-  return phone.substr(0, 3) + std::string(phone.size() - 6, '*') + phone.substr(phone.size() - 3);
-}
 
 struct Part {
   QByteArray name, fileName, contentType, content;
@@ -86,12 +63,17 @@ bool isVideo(const QByteArray& b) {
   return box == "ftyp" || box == "moov" || box == "wide" || box == "mdat";
 }
 
-Json readBody(const RecordedRequest& r) {
-  try {
-    return api::parseObject(std::string_view(r.body.constData(), size_t(r.body.size())));
-  } catch (const api::ReadError&) {
-    return Json::object();
-  }
+// A request body as a JSON object; nullopt when it is not one.
+std::optional<Json> readBody(const RecordedRequest& r) {
+  Json j = Json::parse(r.body.constBegin(), r.body.constEnd(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+// A text member of a request body ("" when absent or not a text).
+std::string textOf(const Json& body, const char* key) {
+  auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -132,11 +114,22 @@ Answer StandinService::handle(const RecordedRequest& r) {
   return lead(r, path, query);
 }
 
+
 Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, const QByteArray& query) {
-  const int serial = serial_++;
-  auto env = [&](const std::string& status, const std::string& code = "", const std::string& message = "") {
-    return envelope(status, code, message, path, serial);
+  const std::string wirePath = "/" + path.toStdString();
+  const std::string requestId = "req-" + std::to_string(serial_++);
+  // The literal answer name, with the envelope's "path" and "requestId" added
+  // to the given values when the file has them.
+  auto answer = [&](int status, const std::string& name, Values values = {}) {
+    const std::string text = literalAnswerText(name);
+    if (text.find("${path}") != std::string::npos) values.emplace_back("path", wirePath);
+    if (text.find("${requestId}") != std::string::npos) values.emplace_back("requestId", requestId);
+    return json(status, literalAnswer(name, values));
   };
+  auto envelope = [&](int status, const char* result, const char* code, const char* message) {
+    return answer(status, "lead/envelope", {{"status", result}, {"code", code}, {"message", message}});
+  };
+  auto badRequest = [&] { return envelope(400, "FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"); };
   const bool post = r.method == "POST";
   const bool get = r.method == "GET";
 
@@ -161,295 +154,198 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
                   {}};
   }
   if (post && (path == "user-api/lead-auth/public/api/register" || path == "user-api/lead-auth/public/api/update-phone")) {
-    api::StepOneRequestModel req;
-    try {
-      req = api::StepOneRequestModel::fromJson(readBody(r));
-    } catch (const api::ReadError&) {
-      return json(400, env("FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"));
-    }
-    const char last = req.phone.empty() ? '1' : req.phone.back();
-    const bool changePhone = path.endsWith("update-phone");
-    api::StepOneResponseModel ans;
-    ans.status = "SUCCESS";
+    const auto body = readBody(r);
+    if (!body) return badRequest();
     Lead l;
-    l.phone = req.phone;
-    l.pid = req.pid;
-    if (changePhone || last == '1' || last == '0' || last == '4' || last == '5' || last == '6' ||
-        (last != '2' && last != '3' && last != '7' && last != '8' && last != '9')) {
-      l.code = "LEAD-01";
-      ans.code = "LEAD-01";
-      ans.message = "Mã OTP đã được gửi";
-      l.session = session();
-      ans.data.sessionToConfirmed = l.session;
-      ans.data.phoneInput = req.phone;
-      ans.data.phoneT24 = req.phone;
-    } else if (last == '2') {
-      ans.code = "LEAD-02";
-      ans.message = "Khách hàng đã có bản ghi với số điện thoại khác";
-      ans.data.phoneInput = req.phone;
-      ans.data.phoneDB = maskPhone("0912345672");
-      return json(200, ans.toJson());
-    } else if (last == '3') {
-      ans.status = "FAIL";
-      ans.code = "LEAD-03";
-      ans.message = "Số giấy tờ tùy thân không hợp lệ";
-      return json(200, ans.toJson());
-    } else if (last == '9') {
-      l.code = "LEAD-09";
-      ans.code = "LEAD-09";
-      ans.message = "Mã OTP đã được gửi về số điện thoại đã đăng ký";
-      l.session = session();
-      ans.data.sessionToConfirmed = l.session;
-      ans.data.phoneInput = req.phone;
-      ans.data.phoneDB = "0987654329";
-      ans.data.phoneT24 = maskPhone("0987654329");
-    } else {  // 7 or 8: the lead continues directly
+    l.phone = textOf(*body, "phone");
+    l.pid = textOf(*body, "pid");
+    const char last = l.phone.empty() ? '1' : l.phone.back();
+    const bool changePhone = path.endsWith("update-phone");
+    if (!changePhone && last == '2') return answer(200, "lead/register_other_phone", {{"phone", l.phone}});
+    if (!changePhone && last == '3') return answer(200, "lead/register_refused");
+    if (!changePhone && (last == '7' || last == '8')) {
+      // The lead continues directly with a session token.
       l.jwt = token();
       l.id = nextId_++;
       l.lastStep = last == '7' ? "2" : "3-3";
-      ans.code = "LEAD-00";
-      ans.message = "Tiếp tục đăng ký";
-      ans.data.jwt = l.jwt;
-      ans.data.lastStep = l.lastStep;
-      ans.data.phoneInput = req.phone;
       leads_.insert(QString::fromStdString(l.jwt), l);
-      return json(200, ans.toJson());
+      return answer(200, "lead/register_resume", {{"jwt", l.jwt}, {"phone", l.phone}, {"lastStep", l.lastStep}});
     }
+    l.session = session();
     sessions_.insert(QString::fromStdString(l.session), QString::fromStdString(l.phone));
+    if (!changePhone && last == '9') {
+      l.code = "LEAD-09";
+      pending_.insert(QString::fromStdString(l.phone), l);
+      return answer(200, "lead/register_existing_lead", {{"session", l.session}, {"phone", l.phone}});
+    }
+    l.code = "LEAD-01";
     pending_.insert(QString::fromStdString(l.phone), l);
-    return json(200, ans.toJson());
+    return answer(200, "lead/register_otp_sent", {{"session", l.session}, {"phone", l.phone}});
   }
   if (post && path == "user-api/lead-auth/public/api/confirmOTP") {
-    api::StepOneConfirmOTPRequestModel req;
-    try {
-      req = api::StepOneConfirmOTPRequestModel::fromJson(readBody(r));
-    } catch (const api::ReadError&) {
-      return json(400, env("FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"));
-    }
-    const QString phone = sessions_.value(QString::fromStdString(req.sessionToConfirmed));
+    const auto body = readBody(r);
+    if (!body) return badRequest();
+    const std::string sessionToConfirmed = textOf(*body, "sessionToConfirmed");
+    const QString phone = sessions_.value(QString::fromStdString(sessionToConfirmed));
     if (phone.isEmpty() || !pending_.contains(phone))
-      return json(200, env("FAIL", "OTP-02", "Phiên xác thực không tồn tại hoặc đã hết hạn"));
-    if (req.otp != otp_) return json(200, env("FAIL", "OTP-01", "Mã OTP không chính xác"));
+      return envelope(200, "FAIL", "OTP-02", "Phiên xác thực không tồn tại hoặc đã hết hạn");
+    if (textOf(*body, "otp") != otp_) return envelope(200, "FAIL", "OTP-01", "Mã OTP không chính xác");
     Lead l = pending_.value(phone);
     const char last = l.phone.empty() ? '1' : l.phone.back();
-    api::StepOneConfirmOTPResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS"));
-    if (last == '4') {
-      ans.code = "LEAD-04";
-      return json(200, ans.toJson());
-    }
-    if (last == '5') {
-      ans.code = "LEAD-05";
-      ans.message = "Quý khách vui lòng mở tài khoản trên ứng dụng ngân hàng số.";
-      return json(200, ans.toJson());
-    }
-    sessions_.remove(QString::fromStdString(req.sessionToConfirmed));
+    if (last == '4') return answer(200, "lead/confirm_otp_existing_customer");
+    if (last == '5') return answer(200, "lead/confirm_otp_use_the_app");
+    sessions_.remove(QString::fromStdString(sessionToConfirmed));
     pending_.remove(phone);
     l.jwt = token();
     l.id = nextId_++;
     l.lastStep = l.code == "LEAD-09" ? "2" : "1";
     if (last == '6') l.type = "SPECIAL";
-    ans.code = l.code;
-    ans.message = "Xác thực thành công";
-    ans.data.id = l.id;
-    ans.data.jwt = l.jwt;
-    ans.data.phoneInput = l.phone;
-    ans.data.phoneDB = l.code == "LEAD-09" ? "0987654329" : l.phone;
-    ans.data.phoneT24 = ans.data.phoneDB;
-    ans.data.lastStep = l.lastStep;
-    ans.data.type = l.type;
     leads_.insert(QString::fromStdString(l.jwt), l);
-    return json(200, ans.toJson());
+    return answer(200, "lead/confirm_otp",
+                  {{"code", l.code},
+                   {"id", l.id},
+                   {"jwt", l.jwt},
+                   {"phone", l.phone},
+                   {"phoneDB", l.code == "LEAD-09" ? std::string("0987654329") : l.phone},
+                   {"lastStep", l.lastStep},
+                   {"type", l.type}});
   }
   if (get && path == "user-api/static/province/find-all") {
     const bool hasBranch = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("hasBranch")) == "true";
-    api::ProvinceResponseModel ans;
-    ans.status = "SUCCESS";
-    ans.code = "00";
-    ans.message = "Thành công";
-    ans.data.provinceInfos = demoProvinces(hasBranch);
-    return json(200, ans.toJson());
+    Json tree = literalAnswer("lead/provinces");
+    if (hasBranch) {
+      Json& provinces = tree["data"]["provinceInfos"];
+      Json kept = Json::array();
+      for (auto& p : provinces)
+        if (!p["branchInfos"].empty()) kept.push_back(std::move(p));
+      provinces = std::move(kept);
+    }
+    return json(200, tree);
   }
 
   // ---- private paths ----
   if (!path.startsWith("user-api/lead-auth/private/api/"))
-    return json(404, env("FAIL", "NOT_FOUND", "Không tìm thấy"));
+    return envelope(404, "FAIL", "NOT_FOUND", "Không tìm thấy");
   Lead* l = authorised(r);
-  if (!l) return json(401, env("FAIL", "UNAUTHORIZED", "Phiên làm việc không hợp lệ"));
+  if (!l) return envelope(401, "FAIL", "UNAUTHORIZED", "Phiên làm việc không hợp lệ");
   const QByteArray call = path.mid(int(qstrlen("user-api/lead-auth/private/api/")));
 
   if (post && call == "search/special-account") {
-    api::SearchSpecialAccountRequestModel req;
-    try {
-      req = api::SearchSpecialAccountRequestModel::fromJson(readBody(r));
-    } catch (const api::ReadError&) {
-      return json(400, env("FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"));
-    }
-    api::SearchSpecialAccountResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data = searchNumbers(req.range, req.suffix);
-    return json(200, ans.toJson());
+    const auto body = readBody(r);
+    if (!body) return badRequest();
+    return answer(200, "lead/search_special_account", searchNumbers(textOf(*body, "range"), textOf(*body, "suffix")));
   }
   if (post && call == "select/special-account") {
-    api::SelectSpecialAccountRequestModel req;
-    try {
-      req = api::SelectSpecialAccountRequestModel::fromJson(readBody(r));
-    } catch (const api::ReadError&) {
-      return json(400, env("FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"));
-    }
-    l->accountNumber = req.isPhone ? l->phone : req.accountNumber;
-    api::SelectAccountResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-    ans.data = {l->id, l->accountNumber, "SELECTED", now, now, "AL" + std::to_string(l->id)};
+    const auto body = readBody(r);
+    if (!body) return badRequest();
+    const auto isPhone = body->find("isPhone");
+    l->accountNumber = isPhone != body->end() && isPhone->is_boolean() && isPhone->get<bool>()
+                           ? l->phone
+                           : textOf(*body, "accountNumber");
     if (l->lastStep < "2") l->lastStep = "2";
-    return json(200, ans.toJson());
+    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    return answer(200, "lead/select_account",
+                  {{"id", l->id}, {"accountNumber", l->accountNumber}, {"now", now},
+                   {"alCode", "AL" + std::to_string(l->id)}});
   }
   if (post && call == "un-selected/special-account") {
     l->accountNumber.clear();
-    return json(200, env("SUCCESS", "00", "Thành công"));
+    return envelope(200, "SUCCESS", "00", "Thành công");
   }
   if (post && (call == "pid/front" || call == "pid/back")) {
     const auto part = firstPart(r);
     if (!part || part->name != "file" || !isJpeg(part->content))
-      return json(200, env("FAIL", "PID-01", "Ảnh giấy tờ không hợp lệ, vui lòng chụp lại"));
-    if (call == "pid/front") {
-      api::CaptureFrontResponseModel ans;
-      static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-      ans.data = {l->pid, demoName(l->pid), "15/08/1992", "15/08/2032", demoAddress(l->pid), "Đọc thông tin thành công"};
-      Json j = ans.toJson();
-      j["data"]["code"] = 0;
-      j["data"]["nationality"] = "Việt Nam";
-      j["data"]["sex"] = "Nam";
-      j["data"]["type"] = "CCCD";
-      return json(200, j);
-    }
-    api::CaptureBackResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data = {"20/09/2021", "Cục Cảnh sát quản lý hành chính về trật tự xã hội", "CCCD"};
-    return json(200, ans.toJson());
+      return envelope(200, "FAIL", "PID-01", "Ảnh giấy tờ không hợp lệ, vui lòng chụp lại");
+    if (call == "pid/front")
+      return answer(200, "lead/pid_front",
+                    {{"pid", l->pid}, {"name", demoName(l->pid)}, {"address", demoAddress(l->pid)}});
+    return answer(200, "lead/pid_back");
   }
   if (post && call == "pid/liveness") {
     const auto part = firstPart(r);
-    if (!part || part->name != "file" || !isVideo(part->content)) {
-      Json j = env("FAIL", "LIVENESS-01", "Video không hợp lệ, vui lòng quay lại");
-      j["data"] = Json{{"issueDate", "FAIL"}, {"issueLoc", ""}};
-      return json(200, j);
-    }
+    if (!part || part->name != "file" || !isVideo(part->content)) return answer(200, "lead/pid_liveness_refused");
     l->lastStep = "3-3";
-    Json j = env("SUCCESS", "00", "Xác thực khuôn mặt thành công");
-    j["data"] = Json{{"issueDate", "20/09/2021"}, {"issueLoc", "Cục Cảnh sát quản lý hành chính về trật tự xã hội"}};
-    return json(200, j);
+    return answer(200, "lead/pid_liveness");
   }
   if (post && call == "additional/information") {
-    l->fourPointOne = api::dumpCompact(readBody(r));
+    const auto body = readBody(r);
+    l->fourPointOne = body ? body->dump() : std::string();
     l->lastStep = "4-1";
-    return json(200, env("SUCCESS", "00", "Thành công"));
+    return envelope(200, "SUCCESS", "00", "Thành công");
   }
   if (post && call == "stepFourSubmit") {
-    l->fourPointTwo = api::dumpCompact(readBody(r));
+    const auto body = readBody(r);
+    l->fourPointTwo = body ? body->dump() : std::string();
     l->lastStep = "4-2";
-    return json(200, env("SUCCESS", "00", "Thành công"));
+    return envelope(200, "SUCCESS", "00", "Thành công");
   }
-  if (get && call == "cardInfo") {
-    api::CardInfoResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data.lstCard = demoCards();
-    return json(200, ans.toJson());
-  }
+  if (get && call == "cardInfo") return answer(200, "lead/card_info");
   if (get && call == "daoInfo") {
-    const QString code = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("daoNumber"), QUrl::FullyDecoded);
+    const QString code =
+        QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("daoNumber"), QUrl::FullyDecoded);
     const std::string name = demoSalesAgent(code.toStdString());
-    if (name.empty()) return json(200, env("FAIL", "DAO-01", "Mã nhân viên không tồn tại"));
-    Json j = env("SUCCESS", "00", "Thành công");
-    j["data"] = Json{{"id", 7}, {"name", name}, {"area", "Miền Bắc"}, {"misId", code.toStdString()}};
-    return json(200, j);
+    if (name.empty()) return envelope(200, "FAIL", "DAO-01", "Mã nhân viên không tồn tại");
+    return answer(200, "lead/dao_info", {{"name", name}, {"code", code.toStdString()}});
   }
   if (get && call == "get-lead") {
-    api::LeadInfoResponseModel41 ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data = demoLead41(l->pid);
-    Json j = ans.toJson();
-    j["data"]["id"] = l->id;
-    j["data"]["phone"] = l->phone;
-    j["data"]["pid"] = l->pid;
-    j["data"]["fullName"] = demoName(l->pid);
-    return json(200, j);
+    return answer(200, "lead/lead_info_41",
+                  {{"id", l->id}, {"phone", l->phone}, {"pid", l->pid}, {"fullName", demoName(l->pid)}});
   }
   if (get && call == "leadInfo") {
-    api::LeadInfoResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data = demoLead42(l->pid, l->phone, l->accountNumber, l->type);
-    Json j = ans.toJson();
-    j["data"]["fullName"] = demoName(l->pid);
-    return json(200, j);
+    return answer(200, "lead/lead_info_42",
+                  {{"fullName", demoName(l->pid)},
+                   {"type", l->type},
+                   {"phone", l->phone},
+                   {"accountNumber", l->accountNumber.empty() ? l->phone : l->accountNumber},
+                   {"nameInCard", demoName(l->pid)}});
   }
   if (post && call == "registerOTP") {
     l->session = session();
     sessions_.insert(QString::fromStdString(l->session), QString::fromStdString(l->phone));
-    api::StepOneResponseModel ans;
-    ans.status = "SUCCESS";
-    ans.code = "LEAD-01";
-    ans.message = "Mã OTP đã được gửi";
-    ans.data.sessionToConfirmed = l->session;
-    ans.data.phoneT24 = l->phone;
-    return json(200, ans.toJson());
+    return answer(200, "lead/final_otp_sent", {{"session", l->session}, {"phone", l->phone}});
   }
   if (post && call == "confirmOTP") {
-    api::StepFourOTPConfirmRequestModel req;
-    try {
-      req = api::StepFourOTPConfirmRequestModel::fromJson(readBody(r));
-    } catch (const api::ReadError&) {
-      return json(400, env("FAIL", "BAD_REQUEST", "Dữ liệu không hợp lệ"));
-    }
-    if (req.sessionToConfirmed.empty() || req.sessionToConfirmed != l->session)
-      return json(200, env("FAIL", "OTP-02", "Phiên xác thực không tồn tại hoặc đã hết hạn"));
-    if (req.otp != otp_) return json(200, env("FAIL", "OTP-01", "Mã OTP không chính xác"));
-    api::FinishResponseModel ans;
-    static_cast<api::BaseResponseModel&>(ans) = api::BaseResponseModel::fromJson(env("SUCCESS", "00", "Thành công"));
-    ans.data = demoFinish(l->pid, l->phone, l->accountNumber);
+    const auto body = readBody(r);
+    if (!body) return badRequest();
+    const std::string sessionToConfirmed = textOf(*body, "sessionToConfirmed");
+    if (sessionToConfirmed.empty() || sessionToConfirmed != l->session)
+      return envelope(200, "FAIL", "OTP-02", "Phiên xác thực không tồn tại hoặc đã hết hạn");
+    if (textOf(*body, "otp") != otp_) return envelope(200, "FAIL", "OTP-01", "Mã OTP không chính xác");
     l->lastStep = "5";
-    return json(200, ans.toJson());
+    return answer(200, "lead/finish",
+                  {{"accountNumber", l->accountNumber.empty() ? l->phone : l->accountNumber},
+                   {"phone", l->phone},
+                   {"transactionId", "TXN" + std::to_string(std::hash<std::string>{}(l->pid) % 1000000)},
+                   {"sessionId", "SES" + std::to_string(std::hash<std::string>{}(l->phone) % 1000000)},
+                   {"fullName", demoName(l->pid)}});
   }
-  return json(404, env("FAIL", "NOT_FOUND", "Không tìm thấy"));
+  return envelope(404, "FAIL", "NOT_FOUND", "Không tìm thấy");
 }
 
 Answer StandinService::partner(const RecordedRequest& r, const QByteArray& path, const QByteArray& query) {
-  auto answer = [](int http, int statusCode, const std::string& message, Json extra = Json::object()) {
-    Json j = Json::object();
-    j["errorType"] = statusCode == 0 ? "" : "VALIDATION";
-    j["errorDetail"] = statusCode == 0 ? "" : message;
-    j["statusCode"] = statusCode;
-    j["statusMessage"] = message;
-    j["statusMessageKey"] = statusCode == 0 ? "success" : "invalid_request";
-    j["cifNo"] = statusCode == 0 ? "0012345678" : "";
-    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
-    return json(http, j);
+  auto refused = [](int http, int statusCode, const char* message) {
+    return json(http, literalAnswer("partner/refused", {{"statusCode", statusCode}, {"message", message}}));
   };
-  if (r.method != "POST") return answer(404, 404, "Not found");
+  if (r.method != "POST") return refused(404, 404, "Not found");
   if (r.header("TokenKey") != partnerToken_ || r.header("x-csrf-token").isEmpty())
-    return answer(401, 401, "Unauthorized");
+    return refused(401, 401, "Unauthorized");
   const QUrlQuery q(QString::fromUtf8(query));
   const auto part = firstPart(r);
   if (path == "rest/v1/services/liveness") {
-    if (!part || part->name != "filename" || !isJpeg(part->content)) return answer(200, 2, "Invalid face image");
-    return answer(200, 0, "Success", Json{{"liveness", "REAL"}, {"score", 0.98}});
+    if (!part || part->name != "filename" || !isJpeg(part->content)) return refused(200, 2, "Invalid face image");
+    return json(200, literalAnswer("partner/face_image"));
   }
-  if (path != "rest/v1/services/parse") return answer(404, 404, "Not found");
+  if (path != "rest/v1/services/parse") return refused(404, 404, "Not found");
   const QString type = q.queryItemValue(QStringLiteral("parseType"));
   if (type == "RegisterFaceId") {
-    if (!part || part->name != "video" || !isVideo(part->content)) return answer(200, 2, "Invalid video");
-    return answer(200, 0, "Success", Json{{"faceId", "FACE-" + std::to_string(serial_++)}});
+    if (!part || part->name != "video" || !isVideo(part->content)) return refused(200, 2, "Invalid video");
+    return json(200, literalAnswer("partner/face_video", {{"faceId", "FACE-" + std::to_string(serial_++)}}));
   }
   if (type == "LegalIdFront" || type == "LegalIdBack") {
-    if (!part || part->name != "image" || !isJpeg(part->content)) return answer(200, 2, "Invalid card image");
-    if (type == "LegalIdFront")
-      return answer(200, 0, "Success",
-                    Json{{"legalId", "079092001234"}, {"fullName", "Trần Thị Thu Hà"}, {"dob", "02/11/1990"},
-                         {"address", "12 Lý Thường Kiệt, Hoàn Kiếm, Hà Nội"}});
-    return answer(200, 0, "Success", Json{{"issueDate", "20/09/2021"}, {"issuePlace", "Cục Cảnh sát QLHC về TTXH"}});
+    if (!part || part->name != "image" || !isJpeg(part->content)) return refused(200, 2, "Invalid card image");
+    return json(200, literalAnswer(type == "LegalIdFront" ? "partner/front" : "partner/back"));
   }
-  return answer(400, 3, "Unknown parse type");
+  return refused(400, 3, "Unknown parse type");
 }
 
 }  // namespace ekyc::standin
