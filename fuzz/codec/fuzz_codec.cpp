@@ -18,21 +18,21 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (auto v = codec::decodeValue(data, size)) {
-    const Bytes once = codec::encodeValue(*v.value);
+    const Bytes once = codec::encodeValue(*v);
     auto again = codec::decodeValue(once);
     check(static_cast<bool>(again));
-    check(codec::encodeValue(*again.value) == once);
+    check(codec::encodeValue(*again) == once);
   } else {
-    check(!v.error.empty());
+    check(!v.errorText().empty());
   }
   if (auto call = codec::decodeMethodCall(data, size)) {
-    const Bytes once = codec::encodeMethodCall(*call.value);
+    const Bytes once = codec::encodeMethodCall(*call);
     auto again = codec::decodeMethodCall(once);
     check(static_cast<bool>(again));
-    check(codec::encodeMethodCall(*again.value) == once);
+    check(codec::encodeMethodCall(*again) == once);
   }
   if (auto e = codec::decodeEnvelope(data, size)) {
-    const Envelope& env = *e.value;
+    const Envelope& env = *e;
     const Bytes once = env.success ? codec::encodeSuccessEnvelope(env.result)
                                    : codec::encodeErrorEnvelope(env.code, env.message, env.details);
     check(static_cast<bool>(codec::decodeEnvelope(once)));

@@ -49,11 +49,11 @@ std::ostream& operator<<(std::ostream& os, const Notice& n) {
 }
 
 template <typename T, typename Start>
-ApiResult<T> await(Start start) {
-  std::optional<ApiResult<T>> result;
-  start([&](ApiResult<T> r) { result.emplace(std::move(r)); });
+Result<T> await(Start start) {
+  std::optional<Result<T>> result;
+  start([&](Result<T> r) { result.emplace(std::move(r)); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 30000)) << "no answer";
-  if (!result) return ApiResult<T>::failure(ApiErrorKind::Network, QStringLiteral("test: no answer"));
+  if (!result) return Result<T>::failure(ErrorKind::Network, "test: no answer");
   return std::move(*result);
 }
 
@@ -235,7 +235,7 @@ TEST_F(ClientTest, HeadersAreSentInOrderAndAuthorizationOnlyWithAToken) {
     if (!c.token.isEmpty()) setToken(c.token);
     server_->clearRequests();
     auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
-    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.errorText();
     ASSERT_EQ(server_->requests().size(), 1);
     const RecordedRequest req = server_->requests().front();
     EXPECT_EQ(namesAmong(req, ours), c.order);
@@ -437,8 +437,8 @@ TEST_F(ClientTest, PrivatePathsWithoutTheIssuedTokenAreRefused) {
   setToken("jwt.not-issued-by-the-service");
   auto r = await<LeadInfoResponseModel>([](auto cb) { StepFourApi().getLeadInfo42(cb); });
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().kind, ApiErrorKind::HttpStatus);
-  EXPECT_EQ(r.error().message, kRetryLater);
+  EXPECT_EQ(r.error().kind, ErrorKind::HttpStatus);
+  EXPECT_EQ(QString::fromStdString(r.errorText()), kRetryLater);
   // The 401 envelope says FAIL: the GET shows its message, then the plain notice.
   ASSERT_EQ(notices().size(), 2u);
   EXPECT_EQ(notices()[1], (Notice{kRetryLater, false}));
@@ -452,40 +452,40 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
     const char* name;
     Call call;
     Scenario scenario;
-    std::optional<ApiErrorKind> failure;  // nullopt: the record is returned
+    std::optional<ErrorKind> failure;  // nullopt: the record is returned
     std::vector<Notice> notices;
     qint64 cap = 32LL * 1024 * 1024;
     int limitMs = 3000;
   } cases[] = {
-      {"GET 500 with FAIL", Call::Get, {.status = 500, .body = failBody}, ApiErrorKind::HttpStatus,
+      {"GET 500 with FAIL", Call::Get, {.status = 500, .body = failBody}, ErrorKind::HttpStatus,
        {{"Lỗi máy chủ", true}, {kRetryLater, false}}},
       {"GET 500 without FAIL", Call::Get, {.status = 500, .body = QByteArray(R"({"status":"SUCCESS"})")},
-       ApiErrorKind::HttpStatus, {{kRetryLater, false}}},
+       ErrorKind::HttpStatus, {{kRetryLater, false}}},
       {"GET 200 with FAIL", Call::Get, {.status = 200, .body = failBody}, std::nullopt, {{"Lỗi máy chủ", true}}},
-      {"POST 500 with another message", Call::Post, {.status = 500, .body = failBody}, ApiErrorKind::HttpStatus,
+      {"POST 500 with another message", Call::Post, {.status = 500, .body = failBody}, ErrorKind::HttpStatus,
        {{kRetry, true}, {kRetryLater, false}}},
       {"POST 500 without FAIL", Call::Post, {.status = 500, .body = QByteArray(R"({"status":"SUCCESS"})")},
-       ApiErrorKind::HttpStatus, {{kRetry, true}, {kRetryLater, false}}},
+       ErrorKind::HttpStatus, {{kRetry, true}, {kRetryLater, false}}},
       {"GET not JSON", Call::Get, {.status = 200, .body = QByteArray("<html>Bad gateway</html>")},
-       ApiErrorKind::Unreadable, {}},
+       ErrorKind::Unreadable, {}},
       {"POST 500 not JSON", Call::Post, {.status = 500, .body = QByteArray("Internal error")},
-       ApiErrorKind::Unreadable, {}},
+       ErrorKind::Unreadable, {}},
       {"invalid UTF-8", Call::Get, {.status = 200, .body = QByteArray("{\"status\":\"\xC3\x28\"}")},
-       ApiErrorKind::Unreadable, {}},
+       ErrorKind::Unreadable, {}},
       {"record unreadable", Call::Post,
        {.status = 200, .body = QByteArray(R"({"status":"SUCCESS","data":{"id":"7"}})")},
-       ApiErrorKind::Unreadable, {}},
-      {"truncated body", Call::Get, {.status = 200, .body = failBody, .truncate = true}, ApiErrorKind::Network, {}},
-      {"dropped connection", Call::Post, {.drop = true}, ApiErrorKind::Network, {}},
-      {"no answer in time", Call::Post, {.delayMs = 10000}, ApiErrorKind::HttpStatus,
+       ErrorKind::Unreadable, {}},
+      {"truncated body", Call::Get, {.status = 200, .body = failBody, .truncate = true}, ErrorKind::Network, {}},
+      {"dropped connection", Call::Post, {.drop = true}, ErrorKind::Network, {}},
+      {"no answer in time", Call::Post, {.delayMs = 10000}, ErrorKind::HttpStatus,
        {{kRetryLater, true}, {kRetryLater, false}}},
       {"trickle one byte at a time", Call::Get,
        {.status = 200, .body = QByteArray(R"({"status":"SUCCESS","code":"","message":""})"), .trickleMs = 200},
-       ApiErrorKind::HttpStatus, {{kRetryLater, true}, {kRetryLater, false}}},
+       ErrorKind::HttpStatus, {{kRetryLater, true}, {kRetryLater, false}}},
       {"20 MB answer under the cap", Call::Get, {.status = 200, .bodySize = 20LL * 1024 * 1024}, std::nullopt, {},
        32LL * 1024 * 1024, 30000},
       {"20 MB answer over a 1 MB cap", Call::Get, {.status = 200, .bodySize = 20LL * 1024 * 1024},
-       ApiErrorKind::Refused, {}, 1024 * 1024, 30000},
+       ErrorKind::Refused, {}, 1024 * 1024, 30000},
   };
   login();
   for (const auto& c : cases) {
@@ -494,24 +494,24 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
     ModuleSettings::shared().maxResponseBytes = c.cap;
     ModuleSettings::shared().requestTimeoutMs = c.limitMs;
     server_->setScenario(c.scenario);
-    std::optional<ApiErrorKind> failure;
+    std::optional<ErrorKind> failure;
     QString message;
     if (c.call == Call::Get) {
       auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
       if (!r.ok()) {
         failure = r.error().kind;
-        message = r.error().message;
+        message = QString::fromStdString(r.errorText());
       }
     } else {
       auto r = await<SelectAccountResponseModel>([](auto cb) { StepTwoApi().selectSpecialAccount("0912", false, cb); });
       if (!r.ok()) {
         failure = r.error().kind;
-        message = r.error().message;
+        message = QString::fromStdString(r.errorText());
       }
     }
     server_->clearScenario();
     EXPECT_EQ(failure, c.failure) << message.toStdString();
-    if (failure == ApiErrorKind::HttpStatus) {
+    if (failure == ErrorKind::HttpStatus) {
       EXPECT_EQ(message, kRetryLater);
     }
     EXPECT_EQ(notices(), c.notices);
@@ -546,7 +546,7 @@ TEST_F(ClientTest, RedirectsElsewhereAreRefusedAndTheTokenStaysHome) {
     auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
     server_->clearScenario();
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().kind, ApiErrorKind::Refused);
+    EXPECT_EQ(r.error().kind, ErrorKind::Refused);
     ASSERT_EQ(server_->requests().size(), 1);  // only the original request
     EXPECT_TRUE(server_->requests().front().tls);
     EXPECT_TRUE(foreign_->requests().isEmpty());
@@ -557,7 +557,7 @@ TEST_F(ClientTest, RedirectsElsewhereAreRefusedAndTheTokenStaysHome) {
                         .redirectTo = "/user-api/lead-auth/private/api/cardInfo"});
   auto same = await<DAOResponseModel>([](auto cb) { StepFourApi().getDAO("X", cb); });
   server_->clearScenario();
-  ASSERT_TRUE(same.ok()) << same.error().message.toStdString();
+  ASSERT_TRUE(same.ok()) << same.errorText();
   EXPECT_EQ(same.value().status, "SUCCESS");
   ASSERT_EQ(server_->requests().size(), 2);
   EXPECT_EQ(server_->requests()[1].header("Authorization"), "Bearer " + token.toUtf8());
@@ -570,7 +570,7 @@ TEST_F(ClientTest, UntrustedCertificateFailsLikeATransportFaultAndSendsNothing) 
     StepOneApi().stepOneSubmit("0912345671", "001092001234", "", "", "", cb);
   });
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().kind, ApiErrorKind::Network);
+  EXPECT_EQ(r.error().kind, ErrorKind::Network);
   EXPECT_TRUE(foreign_->requests().isEmpty());
   EXPECT_TRUE(notices().empty());
 }
@@ -593,7 +593,7 @@ TEST_F(ClientTest, PlainHttpIsUsedOnlyForLoopbackHosts) {
     auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceNotHasBranch(cb); });
     EXPECT_EQ(r.ok(), c.reachable);
     if (!c.reachable) {
-      EXPECT_EQ(r.error().kind, ApiErrorKind::Refused);
+      EXPECT_EQ(r.error().kind, ErrorKind::Refused);
     }
     EXPECT_EQ(server_->requests().size(), c.reachable ? 1 : 0);
   }
@@ -622,7 +622,7 @@ TEST_F(ClientTest, UploadsSendOneFilePartWithTheGivenNamesAndTypes) {
     SCOPED_TRACE(c.name);
     ScopedPlatform platform(c.platform);
     server_->clearRequests();
-    ApiResult<HttpResponse> r = c.isVideo
+    Result<HttpResponse> r = c.isVideo
         ? await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(video, cb); })
         : await<HttpResponse>([&](auto cb) {
             ApiHelper().upload(QString::fromUtf8(c.target.mid(1)), image, QString::fromLatin1(c.name), cb);
@@ -660,7 +660,7 @@ TEST_F(ClientTest, UploadLimitsAndFailures) {
     QString file;
     int status;
     QByteArray body;  // empty: not checked
-    std::optional<ApiErrorKind> failure;
+    std::optional<ErrorKind> failure;
     std::vector<Notice> notices;
   } cases[] = {
       {"image answer read too slowly", false, {.status = 200, .body = slowBody, .trickleMs = 200}, image, 408, {},
@@ -668,8 +668,8 @@ TEST_F(ClientTest, UploadLimitsAndFailures) {
       {"image answer slow to start is waited for", false, {.delayMs = 4000}, image, 200, {}, std::nullopt, {}},
       {"image 500", false, {.status = 500, .body = QByteArray("oops")}, image, 500, "oops", std::nullopt,
        {{kRetryLater, true}}},
-      {"image dropped", false, {.drop = true}, image, 0, {}, ApiErrorKind::Network, {}},
-      {"image file missing", false, {}, "/nonexistent/card.jpg", 0, {}, ApiErrorKind::File, {}},
+      {"image dropped", false, {.drop = true}, image, 0, {}, ErrorKind::Network, {}},
+      {"image file missing", false, {}, "/nonexistent/card.jpg", 0, {}, ErrorKind::File, {}},
       {"video not sent in time", true, {.delayMs = 10000}, video, 408, videoTimeout, std::nullopt, {}},
       {"video dropped", true, {.drop = true}, video, 408, videoFailure, std::nullopt, {}},
       {"video file missing", true, {}, "/nonexistent/face.mp4", 408, videoFailure, std::nullopt, {}},
@@ -688,7 +688,7 @@ TEST_F(ClientTest, UploadLimitsAndFailures) {
       ASSERT_FALSE(r.ok());
       EXPECT_EQ(r.error().kind, *c.failure);
     } else {
-      ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+      ASSERT_TRUE(r.ok()) << r.errorText();
       EXPECT_EQ(r.value().statusCode, c.status);
       if (!c.body.isEmpty()) {
         EXPECT_EQ(r.value().body, c.body);
@@ -724,7 +724,7 @@ TEST_F(ClientTest, StandinTakesFaultScenariosThroughItsAdminPath) {
   EXPECT_EQ(admin("__standin/scenario", R"({"pathContains":"find-all","status":500,"body":"{}"})"), 200);
   auto failed = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().kind, ApiErrorKind::HttpStatus);
+  EXPECT_EQ(failed.error().kind, ErrorKind::HttpStatus);
   EXPECT_EQ(admin("__standin/scenario", "not json"), 400);
   EXPECT_EQ(admin("__standin/reset", ""), 200);
   auto ok = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });

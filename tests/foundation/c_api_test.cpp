@@ -27,7 +27,7 @@ struct CHost {
   static void onCall(void* user, uint64_t id, const char* channel, const uint8_t* data, size_t size) {
     auto* self = static_cast<CHost*>(user);
     auto decoded = codec::decodeMethodCall(data, size);
-    self->calls.push_back({id, channel, decoded ? *decoded.value : MethodCall{"<bad>", {}}});
+    self->calls.push_back({id, channel, decoded ? *decoded : MethodCall{"<bad>", {}}});
   }
   static void onReply(void* user, const uint8_t* data, size_t size) {
     auto* self = static_cast<CHost*>(user);
@@ -40,7 +40,7 @@ struct CHost {
     ekyc_module_deliver(m, channel, message.data(), message.size(), &CHost::onReply, this);
     if (!replied || !lastReply) return std::nullopt;
     auto e = codec::decodeEnvelope(*lastReply);
-    return e ? std::optional<Envelope>(*e.value) : std::nullopt;
+    return e ? std::optional<Envelope>(*e) : std::nullopt;
   }
   std::string route(ekyc_module* m) {
     char buf[64];

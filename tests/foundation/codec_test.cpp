@@ -54,8 +54,8 @@ TEST(StandardCodec, EncodesEachTypeToItsExactBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(codec::encodeValue(c.value), c.bytes) << c.name;
     auto back = codec::decodeValue(c.bytes);
-    ASSERT_TRUE(back) << c.name << ": " << back.error;
-    EXPECT_EQ(*back.value, c.value) << c.name;
+    ASSERT_TRUE(back) << c.name << ": " << back.errorText();
+    EXPECT_EQ(*back, c.value) << c.name;
   }
 }
 
@@ -74,8 +74,8 @@ TEST(StandardCodec, SizesUseOneThreeOrFiveBytes) {
     ASSERT_EQ(encoded.size(), c.prefix.size() + c.length) << c.length;
     EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), encoded.begin())) << c.length;
     auto back = codec::decodeValue(encoded);
-    ASSERT_TRUE(back) << back.error;
-    EXPECT_EQ(back.value->string()->size(), c.length);
+    ASSERT_TRUE(back) << back.errorText();
+    EXPECT_EQ(back->string()->size(), c.length);
   }
 }
 
@@ -88,11 +88,11 @@ TEST(StandardCodec, MethodCallsAndEnvelopesHaveTheirExactForms) {
             B({0x01, 0x07, 0x01, 'e', 0x07, 0x01, 'm', 0x01}));
 
   auto err = codec::decodeEnvelope(codec::encodeErrorEnvelope("bad", std::string("why"), Value(std::int32_t{7})));
-  ASSERT_TRUE(err) << err.error;
-  EXPECT_FALSE(err.value->success);
-  EXPECT_EQ(err.value->code, "bad");
-  EXPECT_EQ(err.value->message, std::optional<std::string>("why"));
-  EXPECT_EQ(err.value->details, Value(std::int32_t{7}));
+  ASSERT_TRUE(err) << err.errorText();
+  EXPECT_FALSE(err->success);
+  EXPECT_EQ(err->code, "bad");
+  EXPECT_EQ(err->message, std::optional<std::string>("why"));
+  EXPECT_EQ(err->details, Value(std::int32_t{7}));
   // A trailing stack trace is accepted.
   EXPECT_TRUE(codec::decodeEnvelope(cat(codec::encodeErrorEnvelope("e"), B({0x07, 0x01, 's'}))));
 }
@@ -110,13 +110,13 @@ TEST(StandardCodec, RoundTripsNestedValuesOfEveryType) {
   });
   const Bytes encoded = codec::encodeValue(nested);
   auto back = codec::decodeValue(encoded);
-  ASSERT_TRUE(back) << back.error;
-  EXPECT_EQ(*back.value, nested);
+  ASSERT_TRUE(back) << back.errorText();
+  EXPECT_EQ(*back, nested);
 
   auto call = codec::decodeMethodCall(codec::encodeMethodCall({"m", nested}));
-  ASSERT_TRUE(call) << call.error;
-  EXPECT_EQ(call.value->method, "m");
-  EXPECT_EQ(call.value->argument, nested);
+  ASSERT_TRUE(call) << call.errorText();
+  EXPECT_EQ(call->method, "m");
+  EXPECT_EQ(call->argument, nested);
 }
 
 TEST(StandardCodec, EveryTruncationOfAValidMessageIsRefused) {
@@ -127,7 +127,7 @@ TEST(StandardCodec, EveryTruncationOfAValidMessageIsRefused) {
   for (std::size_t n = 0; n < full.size(); ++n) {
     auto d = codec::decodeMethodCall(full.data(), n);
     EXPECT_FALSE(d) << "prefix of " << n << " bytes";
-    EXPECT_FALSE(d.error.empty());
+    EXPECT_FALSE(d.errorText().empty());
   }
 }
 
@@ -151,7 +151,7 @@ TEST(StandardCodec, RefusesMalformedInputWithAReason) {
   for (const auto& c : cases) {
     auto d = codec::decodeValue(c.bytes);
     EXPECT_FALSE(d) << c.name;
-    EXPECT_FALSE(d.error.empty()) << c.name;
+    EXPECT_FALSE(d.errorText().empty()) << c.name;
   }
   EXPECT_FALSE(codec::decodeMethodCall(B({0x03, 1, 0, 0, 0, 0x00}))) << "method name must be a text";
   EXPECT_FALSE(codec::decodeEnvelope(B({0x02, 0x00}))) << "envelope kind 2";
@@ -171,12 +171,12 @@ TEST(StandardCodec, RefusesMoreValuesThanTheLimit) {
   EXPECT_TRUE(codec::decodeValue(listOf(kMaxValues - 1)));
   auto d = codec::decodeValue(listOf(kMaxValues));
   EXPECT_FALSE(d);
-  EXPECT_NE(d.error.find("too many values"), std::string::npos) << d.error;
+  EXPECT_NE(d.errorText().find("too many values"), std::string::npos) << d.errorText();
 }
 
 TEST(StandardCodec, RefusesMessagesOverTheSizeLimit) {
   Bytes big(kMaxMessageBytes + 1, 0);
   auto d = codec::decodeMethodCall(big);
   EXPECT_FALSE(d);
-  EXPECT_NE(d.error.find("exceeds"), std::string::npos) << d.error;
+  EXPECT_NE(d.errorText().find("exceeds"), std::string::npos) << d.errorText();
 }

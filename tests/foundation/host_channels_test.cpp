@@ -29,9 +29,9 @@ TEST(HostChannels, MalformedMessageGetsAnErrorEnvelopeAndDoesNotReachTheHandler)
     auto raw = host.sendRaw("config", message);
     ASSERT_TRUE(raw);
     auto envelope = codec::decodeEnvelope(*raw);
-    ASSERT_TRUE(envelope) << envelope.error;
-    EXPECT_FALSE(envelope.value->success);
-    EXPECT_EQ(envelope.value->code, "malformed_message");
+    ASSERT_TRUE(envelope) << envelope.errorText();
+    EXPECT_FALSE(envelope->success);
+    EXPECT_EQ(envelope->code, "malformed_message");
   }
   EXPECT_EQ(calls, 0);
 }

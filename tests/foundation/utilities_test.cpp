@@ -150,16 +150,16 @@ TEST(ImageHelpers, OrientationTagIsAppliedBeforeTheRule) {
                                 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,          // Orientation SHORT 6
                                 0, 0, 0, 0};                                       // no next IFD
   jpeg.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
-  QString error;
-  const QImage out = ImageHelpers::resizeEncodedImageToMinimumWidthHeight(jpeg, &error);
-  ASSERT_FALSE(out.isNull()) << error.toStdString();
-  EXPECT_EQ(out.size(), QSize(480, 1024));
+  const auto out = ImageHelpers::resizeEncodedImageToMinimumWidthHeight(jpeg);
+  ASSERT_TRUE(out) << out.errorText();
+  EXPECT_EQ(out->size(), QSize(480, 1024));
 }
 
 TEST(ImageHelpers, UndecodableOrDegenerateInputGivesANullImage) {
-  QString error;
-  EXPECT_TRUE(ImageHelpers::resizeEncodedImageToMinimumWidthHeight(QByteArray("\xFF\xD8garbage"), &error).isNull());
-  EXPECT_FALSE(error.isEmpty());
+  const auto garbage = ImageHelpers::resizeEncodedImageToMinimumWidthHeight(QByteArray("\xFF\xD8garbage"));
+  ASSERT_FALSE(garbage);
+  EXPECT_EQ(garbage.error().kind, ErrorKind::Unreadable);
+  EXPECT_FALSE(garbage.errorText().empty());
   QImage strip(100000, 1, QImage::Format_RGB32);
   strip.fill(Qt::black);
   EXPECT_TRUE(ImageHelpers::resizeImageToMinimumWidthHeight(strip).isNull()) << "480 x 48 million is refused";
@@ -173,8 +173,8 @@ TEST(ImageHelpers, RealPhotosComeOutWithBothSidesAtLeast480) {
   for (const QString& f : files.mid(0, 3)) {
     QFile file(photos.filePath(f));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QImage out = ImageHelpers::resizeEncodedImageToMinimumWidthHeight(file.readAll());
-    ASSERT_FALSE(out.isNull()) << f.toStdString();
-    EXPECT_GE(std::min(out.width(), out.height()), 480) << f.toStdString();
+    const auto out = ImageHelpers::resizeEncodedImageToMinimumWidthHeight(file.readAll());
+    ASSERT_TRUE(out) << f.toStdString() << ": " << out.errorText();
+    EXPECT_GE(std::min(out->width(), out->height()), 480) << f.toStdString();
   }
 }

@@ -39,7 +39,7 @@ MethodResult FakeHost::answerFor(const std::string& channel, const std::string& 
 
 void FakeHost::send(const std::string& channel, platform::Bytes message, Reply reply) {
   auto call = bridge::codec::decodeMethodCall(message);
-  Call c{channel, call ? call.value->method : std::string("<undecodable>"), call ? call.value->argument : bridge::Value()};
+  Call c{channel, call ? call->method : std::string("<undecodable>"), call ? call->argument : bridge::Value()};
   calls_.push_back(c);
   if (std::find(holdChannels_.begin(), holdChannels_.end(), channel) != holdChannels_.end()) {
     held_.push_back({channel, c.method, std::move(reply)});
@@ -85,7 +85,7 @@ std::optional<bridge::Envelope> FakeHost::send(const std::string& channel, const
   if (!raw) return std::nullopt;
   auto decoded = bridge::codec::decodeEnvelope(*raw);
   if (!decoded) return std::nullopt;
-  return *decoded.value;
+  return *decoded;
 }
 
 }  // namespace ekyc::testing

@@ -304,7 +304,7 @@ protected:
     submitStepOne(QStringLiteral("0912345678"), QStringLiteral("012345678901"));  // direct token
     ASSERT_TRUE(waitUntil([&] { return services_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
     bool asked = false;
-    api::StepFourApi().registerOTPFinalStep([&](api::ApiResult<api::StepOneResponseModel> r) {
+    api::StepFourApi().registerOTPFinalStep([&](Result<api::StepOneResponseModel> r) {
       ASSERT_TRUE(r.ok());
       StateRegistry::shared().get<EKycStepOneNotifier>().setSessionToConfirmed(
           QString::fromStdString(r.value().data.sessionToConfirmed));

@@ -19,11 +19,11 @@ void DemoHost::send(const std::string& channel, platform::Bytes message, Reply r
   ++seen_;
   const auto call = bridge::codec::decodeMethodCall(message);
   if (!call) {
-    print_(QStringLiteral("module -> host  %1: undecodable message (%2)").arg(q(channel), q(call.error)));
+    print_(QStringLiteral("module -> host  %1: undecodable message (%2)").arg(q(channel), q(call.errorText())));
     reply(std::nullopt);
     return;
   }
-  const bridge::MethodCall& c = *call.value;
+  const bridge::MethodCall& c = *call;
   print_(QStringLiteral("module -> host  %1/%2 %3").arg(q(channel), q(c.method), q(c.argument.debugText())));
   bridge::Value answer;
   if (channel == bridge::kCloseChannel) {
@@ -46,10 +46,10 @@ void DemoHost::sendSetConfig(const QString& json) {
     const auto e = bridge::codec::decodeEnvelope(*envelope);
     if (!e) {
       print_(QStringLiteral("module answered: undecodable envelope"));
-    } else if (e.value->success) {
-      print_(QStringLiteral("module answered: %1").arg(q(e.value->result.debugText())));
+    } else if (e->success) {
+      print_(QStringLiteral("module answered: %1").arg(q(e->result.debugText())));
     } else {
-      print_(QStringLiteral("module answered: error %1").arg(q(e.value->code)));
+      print_(QStringLiteral("module answered: error %1").arg(q(e->code)));
     }
   });
 }

@@ -56,14 +56,14 @@ struct Host {
     auto* self = static_cast<Host*>(user);
     auto call = codec::decodeMethodCall(data, size);
     if (!call) {
-      self->print(std::string("module -> host  ") + channel + ": undecodable (" + call.error + ")");
+      self->print(std::string("module -> host  ") + channel + ": undecodable (" + call.errorText() + ")");
       ekyc_module_answer(self->module, id, nullptr, 0);
       return;
     }
     const std::string ch = channel;
-    self->print("module -> host  " + ch + "/" + call.value->method + " " + show(call.value->argument));
+    self->print("module -> host  " + ch + "/" + call->method + " " + show(call->argument));
     Value reply;  // null unless configured
-    if (ch == "close" && call.value->method == "close") reply = Value(self->options.closeReply);
+    if (ch == "close" && call->method == "close") reply = Value(self->options.closeReply);
     if (ch == "init_channel") reply = Value(self->options.initReply);
     if (!reply.isNull()) self->print("host answers    " + show(reply));
     const Bytes envelope = codec::encodeSuccessEnvelope(reply);
@@ -79,10 +79,10 @@ struct Host {
     auto e = codec::decodeEnvelope(data, size);
     if (!e)
       self->print("module answers  undecodable envelope");
-    else if (e.value->success)
-      self->print("module answers  " + e.value->result.debugText());
+    else if (e->success)
+      self->print("module answers  " + e->result.debugText());
     else
-      self->print("module answers  error " + e.value->code + ": " + e.value->message.value_or(""));
+      self->print("module answers  error " + e->code + ": " + e->message.value_or(""));
   }
 
   void send(const char* channel, const std::string& method, const Value& argument) {

@@ -59,7 +59,7 @@ void finishJsonCall(const QString& url, detail::ExchangeOutcome out, const HttpC
   }
   QString why;
   const auto envelope = readEnvelope(out.response.body, &why);
-  if (!envelope) return done(HttpResult::failure(ApiErrorKind::Unreadable, why));
+  if (!envelope) return done(HttpResult::failure(ErrorKind::Unreadable, why.toStdString()));
   const QString notice = noticeFor(out.response.statusCode, *envelope);
   if (!notice.isEmpty()) ToastHelper::showError(notice);
   done(HttpResult::success(std::move(out.response)));
@@ -178,7 +178,7 @@ void ApiHelper::upload(const QString& path, const QString& filePath, const QStri
   const auto bytes = readFile(filePath);
   if (!bytes) {
     detail::postToLoop([done = std::move(done)] {
-      done(HttpResult::failure(ApiErrorKind::File, QStringLiteral("cannot read the image file")));
+      done(HttpResult::failure(ErrorKind::File, "cannot read the image file"));
     });
     return;
   }

@@ -71,7 +71,7 @@ public:
     const QString where = req_.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     EKYC_LOG(Debug) << req_.method.constData() << " " << where.toStdString();
     if (!isAllowedUrl(req_.url)) {
-      failLater(ApiErrorKind::Refused, QStringLiteral("refused: only https (or http to loopback) is allowed"));
+      failLater(ErrorKind::Refused, QStringLiteral("refused: only https (or http to loopback) is allowed"));
       return;
     }
     currentUrl_ = req_.url;
@@ -128,7 +128,7 @@ private:
   }
 
   void tooLarge() {
-    fail(ApiErrorKind::Refused, QStringLiteral("answer larger than %1 bytes refused")
+    fail(ErrorKind::Refused, QStringLiteral("answer larger than %1 bytes refused")
                                     .arg(ModuleSettings::shared().maxResponseBytes));
   }
 
@@ -144,7 +144,7 @@ private:
       return;
     }
     // The request carries the session token: never let it travel elsewhere.
-    fail(ApiErrorKind::Refused, QStringLiteral("redirect to another host or scheme refused"));
+    fail(ErrorKind::Refused, QStringLiteral("redirect to another host or scheme refused"));
   }
 
   void onFinished() {
@@ -154,7 +154,7 @@ private:
     const auto err = reply_->error();
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(err) || !status.isValid()) {
-      fail(ApiErrorKind::Network, reply_->errorString());
+      fail(ErrorKind::Network, reply_->errorString());
       return;
     }
     ExchangeOutcome out{ExchangeEnd::Answered, {}, {}};
@@ -173,14 +173,14 @@ private:
     finish(std::move(out));
   }
 
-  void fail(ApiErrorKind kind, QString message) {
+  void fail(ErrorKind kind, QString message) {
     EKYC_LOG(Warning) << req_.method.constData() << " "
                       << req_.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString()
                       << " failed: " << message.toStdString();
-    finish(ExchangeOutcome{ExchangeEnd::Failed, {}, ApiError{kind, std::move(message)}});
+    finish(ExchangeOutcome{ExchangeEnd::Failed, {}, Error{kind, message.toStdString()}});
   }
 
-  void failLater(ApiErrorKind kind, QString message) {
+  void failLater(ErrorKind kind, QString message) {
     QPointer<Exchange> self(this);
     postToLoop([self, kind, message] {
       if (self) self->fail(kind, message);

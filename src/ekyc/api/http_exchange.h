@@ -29,7 +29,7 @@ enum class ExchangeEnd { Answered, TimedOut, Failed };
 struct ExchangeOutcome {
   ExchangeEnd end = ExchangeEnd::Failed;
   HttpResponse response;  // Answered only
-  ApiError error;         // Failed only
+  Error error;            // Failed only
 };
 
 // Starts the exchange; done runs once on the calling thread's event loop,

@@ -21,16 +21,16 @@ const QString& statusFailureMessage();
 template <typename T>
 HttpCallback readAnswerInto(ApiCallback<T> done) {
   return [done = std::move(done)](HttpResult http) {
-    if (!http) return done(ApiResult<T>::failure(http.error()));
+    if (!http) return done(Result<T>::failure(http.error()));
     const HttpResponse& r = http.value();
     if (r.statusCode != 200) {
       showStatusNotice();
-      return done(ApiResult<T>::failure(ApiErrorKind::HttpStatus, statusFailureMessage()));
+      return done(Result<T>::failure(ErrorKind::HttpStatus, statusFailureMessage().toStdString()));
     }
     try {
-      done(ApiResult<T>::success(readRecord<T>(std::string_view(r.body.constData(), size_t(r.body.size())))));
+      done(Result<T>::success(readRecord<T>(std::string_view(r.body.constData(), size_t(r.body.size())))));
     } catch (const ReadError& e) {
-      done(ApiResult<T>::failure(ApiErrorKind::Unreadable, QString::fromStdString(e.what())));
+      done(Result<T>::failure(ErrorKind::Unreadable, e.what()));
     }
   };
 }

@@ -65,11 +65,11 @@ void HostChannels::invoke(const std::string& channel, const std::string& method,
             if (answer) {
               auto decoded = codec::decodeEnvelope(*answer);
               if (decoded) {
-                const Envelope& e = *decoded.value;
+                const Envelope& e = *decoded;
                 result = e.success ? MethodResult::success(e.result)
                                    : MethodResult::error(e.code, e.message, e.details);
               } else {
-                EKYC_LOG(Warning) << "unreadable answer to " << channel << "/" << method << ": " << decoded.error;
+                EKYC_LOG(Warning) << "unreadable answer to " << channel << "/" << method << ": " << decoded.errorText();
               }
             }
             if (onResult) onResult(result);
@@ -85,8 +85,8 @@ void HostChannels::deliver(const std::string& channel, const Bytes& message,
   }
   auto decoded = codec::decodeMethodCall(message);
   if (!decoded) {
-    EKYC_LOG(Warning) << "malformed message on channel " << channel << ": " << decoded.error;
-    if (reply) reply(codec::encodeErrorEnvelope("malformed_message", decoded.error));
+    EKYC_LOG(Warning) << "malformed message on channel " << channel << ": " << decoded.errorText();
+    if (reply) reply(codec::encodeErrorEnvelope("malformed_message", decoded.errorText()));
     return;
   }
   // The handler may answer now or later, but only the first answer counts.
@@ -98,7 +98,7 @@ void HostChannels::deliver(const std::string& channel, const Bytes& message,
   };
   MethodHandler handler = it->second;  // a copy: the handler may replace itself
   try {
-    handler(*decoded.value, once);
+    handler(*decoded, once);
   } catch (const std::exception& e) {
     EKYC_LOG(Error) << "handler of channel " << channel << " failed: " << e.what();
     once(MethodResult::error("error", std::string(e.what())));

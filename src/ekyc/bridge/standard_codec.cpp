@@ -259,10 +259,8 @@ private:
 };
 
 template <typename T>
-Decoded<T> failure(std::string why) {
-  Decoded<T> d;
-  d.error = std::move(why);
-  return d;
+Result<T> failure(std::string why) {
+  return Result<T>::failure(ErrorKind::Invalid, std::move(why));
 }
 
 // Null data with a zero size is an empty message; null data with a size is refused.
@@ -290,14 +288,14 @@ Bytes encodeValue(const Value& value) {
   return std::move(w.out);
 }
 
-Decoded<Value> decodeValue(const std::uint8_t* data, std::size_t size) {
+Result<Value> decodeValue(const std::uint8_t* data, std::size_t size) {
   std::string why;
   if (!acceptable(data, size, why)) return failure<Value>(why);
   Reader r(data, size);
   Value v;
   if (!r.value(v, 0)) return failure<Value>(r.error);
   if (!r.atEnd()) return failure<Value>(std::to_string(r.remaining()) + " trailing bytes after the value");
-  return {std::move(v), {}};
+  return v;
 }
 
 Bytes encodeMethodCall(const MethodCall& call) {
@@ -307,7 +305,7 @@ Bytes encodeMethodCall(const MethodCall& call) {
   return std::move(w.out);
 }
 
-Decoded<MethodCall> decodeMethodCall(const std::uint8_t* data, std::size_t size) {
+Result<MethodCall> decodeMethodCall(const std::uint8_t* data, std::size_t size) {
   std::string why;
   if (!acceptable(data, size, why)) return failure<MethodCall>(why);
   Reader r(data, size);
@@ -316,7 +314,7 @@ Decoded<MethodCall> decodeMethodCall(const std::uint8_t* data, std::size_t size)
   if (!method.isString()) return failure<MethodCall>("method name is not a text");
   if (!r.value(argument, 0)) return failure<MethodCall>(r.error);
   if (!r.atEnd()) return failure<MethodCall>(std::to_string(r.remaining()) + " trailing bytes after the method call");
-  return {MethodCall{*method.string(), std::move(argument)}, {}};
+  return MethodCall{*method.string(), std::move(argument)};
 }
 
 Bytes encodeSuccessEnvelope(const Value& result) {
@@ -335,7 +333,7 @@ Bytes encodeErrorEnvelope(const std::string& code, const std::optional<std::stri
   return std::move(w.out);
 }
 
-Decoded<Envelope> decodeEnvelope(const std::uint8_t* data, std::size_t size) {
+Result<Envelope> decodeEnvelope(const std::uint8_t* data, std::size_t size) {
   std::string why;
   if (!acceptable(data, size, why)) return failure<Envelope>(why);
   Reader r(data, size);
@@ -361,7 +359,7 @@ Decoded<Envelope> decodeEnvelope(const std::uint8_t* data, std::size_t size) {
     return failure<Envelope>("invalid envelope kind " + std::to_string(kind));
   }
   if (!r.atEnd()) return failure<Envelope>(std::to_string(r.remaining()) + " trailing bytes after the envelope");
-  return {std::move(e), {}};
+  return e;
 }
 
 }  // namespace ekyc::bridge::codec

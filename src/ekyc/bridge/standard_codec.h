@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
+
 #include "bridge/message_value.h"
 
 namespace ekyc::bridge {
@@ -48,30 +50,23 @@ struct Envelope {
   friend bool operator==(const Envelope&, const Envelope&) = default;
 };
 
-// Outcome of a decode: either a value or the reason it failed.
-template <typename T>
-struct Decoded {
-  std::optional<T> value;
-  std::string error;
-  explicit operator bool() const { return value.has_value(); }
-};
-
+// Decoders answer the value, or an Invalid error saying why the bytes were refused.
 namespace codec {
 
 Bytes encodeValue(const Value& value);
-Decoded<Value> decodeValue(const std::uint8_t* data, std::size_t size);
+Result<Value> decodeValue(const std::uint8_t* data, std::size_t size);
 
 Bytes encodeMethodCall(const MethodCall& call);
-Decoded<MethodCall> decodeMethodCall(const std::uint8_t* data, std::size_t size);
+Result<MethodCall> decodeMethodCall(const std::uint8_t* data, std::size_t size);
 
 Bytes encodeSuccessEnvelope(const Value& result);
 Bytes encodeErrorEnvelope(const std::string& code, const std::optional<std::string>& message = std::nullopt,
                           const Value& details = {});
-Decoded<Envelope> decodeEnvelope(const std::uint8_t* data, std::size_t size);
+Result<Envelope> decodeEnvelope(const std::uint8_t* data, std::size_t size);
 
-inline Decoded<Value> decodeValue(const Bytes& b) { return decodeValue(b.data(), b.size()); }
-inline Decoded<MethodCall> decodeMethodCall(const Bytes& b) { return decodeMethodCall(b.data(), b.size()); }
-inline Decoded<Envelope> decodeEnvelope(const Bytes& b) { return decodeEnvelope(b.data(), b.size()); }
+inline Result<Value> decodeValue(const Bytes& b) { return decodeValue(b.data(), b.size()); }
+inline Result<MethodCall> decodeMethodCall(const Bytes& b) { return decodeMethodCall(b.data(), b.size()); }
+inline Result<Envelope> decodeEnvelope(const Bytes& b) { return decodeEnvelope(b.data(), b.size()); }
 
 }  // namespace codec
 }  // namespace ekyc::bridge

@@ -97,11 +97,11 @@ void EKycOTPNotifier::stepOneConfirmOTP() {
   api::StepOneApi(this).stepOneConfirmOtp(
       stepOne.phoneNumber(), stepOne.idNumber(), stepOne.sessionToConfirmed().value_or(QString()), m_otp,
       stepOne.partnerCode(), configured(config.referralCode()), configured(config.campaignId()),
-      [self](api::ApiResult<api::StepOneConfirmOTPResponseModel> result) {
+      [self](Result<api::StepOneConfirmOTPResponseModel> result) {
         if (!self) return;
         if (result.ok()) {
           self->onStepOneAnswer(result.value());
-        } else if (result.error().kind == api::ApiErrorKind::Unreadable) {
+        } else if (result.error().kind == ErrorKind::Unreadable) {
           // The answer came but its data could not be read.
           ToastHelper::showError(kGenericError);
         }
@@ -146,7 +146,7 @@ void EKycOTPNotifier::stepFourConfirmOTP() {
   QPointer<EKycOTPNotifier> self(this);
   api::StepFourApi(this).stepFourConfirmOtp(
       stepOne.sessionToConfirmed().value_or(QString()), m_otp,
-      [self](api::ApiResult<api::FinishResponseModel> result) {
+      [self](Result<api::FinishResponseModel> result) {
         if (!self) return;
         if (result.ok()) {
           self->m_finishResponseModel = result.value();

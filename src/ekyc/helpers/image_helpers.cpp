@@ -26,7 +26,7 @@ QImage ImageHelpers::resizeImageToMinimumWidthHeight(const QImage& image) {
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-QImage ImageHelpers::resizeEncodedImageToMinimumWidthHeight(const QByteArray& encoded, QString* error) {
+Result<QImage> ImageHelpers::resizeEncodedImageToMinimumWidthHeight(const QByteArray& encoded) {
   QByteArray copy = encoded;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
@@ -34,12 +34,9 @@ QImage ImageHelpers::resizeEncodedImageToMinimumWidthHeight(const QByteArray& en
   reader.setAutoTransform(true);  // orientation tag first
   reader.setAllocationLimit(256);  // MiB; a forged header must not exhaust memory
   QImage image = reader.read();
-  if (image.isNull()) {
-    if (error) *error = reader.errorString();
-    return {};
-  }
+  if (image.isNull()) return Error{ErrorKind::Unreadable, reader.errorString().toStdString()};
   QImage out = resizeImageToMinimumWidthHeight(image);
-  if (out.isNull() && error) *error = QStringLiteral("image too flat to resize");
+  if (out.isNull()) return Error{ErrorKind::Unreadable, "image too flat to resize"};
   return out;
 }
 

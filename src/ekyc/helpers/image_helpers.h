@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include "core/result.h"
+
 namespace ekyc {
 
 class ImageHelpers {
@@ -16,8 +18,8 @@ public:
   // unchanged.  Nearest-neighbour sampling.  The image must already be upright.
   static QImage resizeImageToMinimumWidthHeight(const QImage& image);
   // Decodes an encoded image (JPEG), applies its orientation tag, then the rule
-  // above.  A null image and an error text when the bytes do not decode.
-  static QImage resizeEncodedImageToMinimumWidthHeight(const QByteArray& encoded, QString* error = nullptr);
+  // above.  Unreadable when the bytes do not decode or the image is too flat.
+  static Result<QImage> resizeEncodedImageToMinimumWidthHeight(const QByteArray& encoded);
   // The size the rule gives for an upright image of this size.
   static QSize minimumSize(QSize size);
 };

@@ -104,7 +104,7 @@ void EKycStepOneNotifier::callStepOne(bool isChangePhoneNumber) {
   setIsLoading(true);
   const AppConfig& config = AppConfig::shared();
   QPointer<EKycStepOneNotifier> self(this);
-  auto done = [self](api::ApiResult<api::StepOneResponseModel> result) {
+  auto done = [self](Result<api::StepOneResponseModel> result) {
     if (!self) return;
     // A failed call was reported by the service client; only the busy flag changes.
     if (result.ok()) self->onRegisterAnswer(result.value());
@@ -165,7 +165,7 @@ void EKycStepOneNotifier::resendOtp() {
   QPointer<EKycStepOneNotifier> self(this);
   api::StepOneApi(this).stepOneSubmit(
       m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()), configured(config.campaignId()),
-      [self](api::ApiResult<api::StepOneResponseModel> result) {
+      [self](Result<api::StepOneResponseModel> result) {
         if (!self || !result.ok()) return;
         const auto& model = result.value();
         if (model.status == "SUCCESS") {
@@ -182,7 +182,7 @@ void EKycStepOneNotifier::resendOtpStepFour() {
     return;
   }
   QPointer<EKycStepOneNotifier> self(this);
-  api::StepFourApi(this).registerOTPFinalStep([self](api::ApiResult<api::StepOneResponseModel> result) {
+  api::StepFourApi(this).registerOTPFinalStep([self](Result<api::StepOneResponseModel> result) {
     if (!self || !result.ok()) return;
     const auto& model = result.value();
     if (model.status == "SUCCESS") {
