@@ -1,0 +1,187 @@
+// The reader end to end against the simulated chip: a whole read, the
+// faults a real card and link produce, and the log kept free of personal data.
+#include <gtest/gtest.h>
+
+#include "chip_fixture.h"
+#include "ekyc_chip/chip_reader.h"
+#include "ekyc_chip/passive_auth.h"
+#include "ekyc_chip/sim/simulated_chip.h"
+
+using namespace ekyc::chip;
+using chiptest::sampleCard;
+
+namespace {
+
+MrzKey sampleKey() {
+  const auto& c = sampleCard();
+  return MrzKey::make(c.documentNumber, c.dateOfBirth, c.dateOfExpiry).value();
+}
+
+const FileReport* report(const ChipContents& c, const std::string& name) {
+  for (const auto& f : c.files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ChipReader, ReadsEveryFileWholeAndParsesThem) {
+  sim::SimulatedChip chip(sampleKey(), sampleCard().files);
+  std::vector<std::pair<std::string, size_t>> progress;
+  ReadOptions options;
+  options.progress = [&](const std::string& f, size_t done, size_t total) {
+    EXPECT_LE(done, total);
+    progress.emplace_back(f, done);
+  };
+  auto contents = ChipReader(chip, options).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_EQ(contents->com, sampleCard().files.at(kFidCom));
+  EXPECT_EQ(contents->sod, sampleCard().files.at(kFidSod));
+  EXPECT_EQ(contents->dataGroups, sampleCard().dataGroups);
+  EXPECT_EQ(contents->listedDataGroups, (std::vector<int>{1, 2, 13}));
+  EXPECT_EQ(chip.authentications(), 1);
+  // Some cards refuse SELECT of the master file; the reader never needs it.
+  EXPECT_EQ(chip.selectMfCount(), 0);
+  // DG2 came in 223-byte chunks, with progress after each.
+  const FileReport* dg2 = report(*contents, "DG2");
+  ASSERT_NE(dg2, nullptr);
+  EXPECT_EQ(dg2->size, sampleCard().dataGroups.at(2).size());
+  EXPECT_GE(dg2->chunks, int(dg2->size / 223));
+  EXPECT_EQ(progress.back().first, "DG13");
+
+  auto dg1 = parseDg1(contents->dataGroups.at(1));
+  ASSERT_TRUE(dg1.ok());
+  EXPECT_EQ(dg1->documentNumber, "099012345");
+  EXPECT_TRUE(dg1->checkDigitsValid);
+  auto face = parseDg2(contents->dataGroups.at(2));
+  ASSERT_TRUE(face.ok());
+  auto decoded = decodeFaceImage(face->format, face->data);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  EXPECT_EQ(decoded->width, sampleCard().faceWidth);
+  auto dg13 = parseDg13(contents->dataGroups.at(13));
+  ASSERT_TRUE(dg13.ok());
+  EXPECT_EQ(dg13->fullName, "TRẦN THỊ MẪU");
+}
+
+TEST(ChipReader, WrongMrzIsAccessDenied) {
+  sim::SimulatedChip chip(sampleKey(), sampleCard().files);
+  auto wrong = MrzKey::make("099012346", "990101", "390101").value();
+  auto contents = ChipReader(chip).read(wrong);
+  ASSERT_FALSE(contents.ok());
+  EXPECT_EQ(contents.error().kind, ErrorKind::AccessDenied);
+  EXPECT_EQ(contents.error().message, "access denied: check the document number and dates");
+}
+
+TEST(ChipReader, ResumesDg2AfterALostTagAtTheOffsetReached) {
+  sim::ChipFaults faults;
+  faults.loseTagAt = {{dataGroupFid(2), 6000}};
+  sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+  std::vector<size_t> dg2Progress;
+  ReadOptions options;
+  options.progress = [&](const std::string& f, size_t done, size_t) {
+    if (f == "DG2") dg2Progress.push_back(done);
+  };
+  auto contents = ChipReader(chip, options).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_EQ(contents->dataGroups.at(2), sampleCard().dataGroups.at(2));
+  EXPECT_EQ(chip.reconnects(), 1);
+  EXPECT_EQ(chip.authentications(), 2);  // a new session after the card came back
+  EXPECT_EQ(report(*contents, "DG2")->resumes, 1);
+  // Progress never went back: reading went on from the offset reached.
+  for (size_t i = 1; i < dg2Progress.size(); ++i) EXPECT_GT(dg2Progress[i], dg2Progress[i - 1]);
+}
+
+TEST(ChipReader, GivesUpWhenTheCardDoesNotComeBack) {
+  sim::ChipFaults faults;
+  faults.loseTagAt = {{dataGroupFid(2), 3000}};
+  sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+  ReadOptions options;
+  options.maxResumes = 0;
+  auto contents = ChipReader(chip, options).read(sampleKey());
+  ASSERT_FALSE(contents.ok());
+  EXPECT_EQ(contents.error().kind, ErrorKind::TagLost);
+}
+
+TEST(ChipReader, AdaptsToTheLengthsTheChipAndLinkAccept) {
+  struct Case {
+    const char* name;
+    uint32_t maxLe;
+    bool chipExtended, linkExtended;
+    size_t largestAnswerAtLeast, largestAnswerAtMost;
+  };
+  const Case cases[] = {
+      {"small maximum Le", 100, false, false, 0, 100 + 40},
+      {"extended length on both sides", 65536, true, true, 4096, 65536},
+      {"link extended, chip refuses it", 256, false, true, 0, 223 + 40},
+      {"chip extended, link short", 65536, true, false, 0, 223 + 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::ChipFaults faults;
+    faults.maxLe = c.maxLe;
+    faults.chipExtendedLength = c.chipExtended;
+    faults.linkExtendedLength = c.linkExtended;
+    sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+    auto contents = ChipReader(chip).read(sampleKey());
+    ASSERT_TRUE(contents.ok()) << contents.error().message;
+    EXPECT_EQ(contents->dataGroups, sampleCard().dataGroups);
+    EXPECT_GE(chip.largestAnswer(), c.largestAnswerAtLeast);
+    EXPECT_LE(chip.largestAnswer(), c.largestAnswerAtMost);
+  }
+}
+
+TEST(ChipReader, GarbledMacEndsTheReadWithoutUsingTheAnswer) {
+  sim::ChipFaults faults;
+  faults.garbleMacOfAnswer = 6;  // inside EF.COM / EF.SOD reading
+  sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+  auto contents = ChipReader(chip).read(sampleKey());
+  ASSERT_FALSE(contents.ok());
+  EXPECT_EQ(contents.error().kind, ErrorKind::BadMac);
+}
+
+TEST(ChipReader, NotesPaceAndTheDataGroupsItDoesNotRead) {
+  sim::SampleCardOptions o;
+  o.extraListed = {3, 14, 15};
+  auto card = sim::makeSampleCard(chiptest::goodPki(), o);
+  sim::ChipFaults faults;
+  faults.offersPace = true;
+  sim::SimulatedChip chip(sampleKey(), card.files, faults);
+  auto contents = ChipReader(chip).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_TRUE(contents->paceOffered);
+  EXPECT_EQ(contents->accessControl, "BAC");
+  std::string notes;
+  for (const auto& n : contents->notes) notes += n + "\n";
+  for (const char* dg : {"DG3", "DG14", "DG15", "PACE"}) EXPECT_NE(notes.find(dg), std::string::npos) << dg;
+  EXPECT_EQ(contents->dataGroups.count(3), 0u);
+}
+
+TEST(ChipReader, MissingOptionalDataGroupIsSkipped) {
+  auto files = sampleCard().files;
+  files.erase(dataGroupFid(13));  // listed in EF.COM, absent on the chip
+  sim::SimulatedChip chip(sampleKey(), files);
+  auto contents = ChipReader(chip).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_EQ(contents->dataGroups.count(13), 0u);
+  EXPECT_EQ(contents->dataGroups.count(2), 1u);
+  EXPECT_FALSE(report(*contents, "DG13")->present);
+}
+
+TEST(ChipReader, LogCarriesNoPersonalValue) {
+  chiptest::LogCapture log;
+  {
+    sim::ChipFaults faults;
+    faults.loseTagAt = {{dataGroupFid(2), 5000}};
+    sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+    auto contents = ChipReader(chip).read(sampleKey());
+    ASSERT_TRUE(contents.ok());
+    (void)verifyPassive(contents->sod, contents->dataGroups, nullptr);
+    sim::SimulatedChip wrong(MrzKey::make("123456789", "010101", "300101").value(), sampleCard().files);
+    (void)ChipReader(wrong).read(sampleKey());
+  }
+  std::string text = log.text();
+  EXPECT_NE(text.find("chip:"), std::string::npos) << "the read logged nothing at all";
+  for (const auto& value : sampleCard().personalValues) EXPECT_EQ(text.find(value), std::string::npos) << value;
+  auto key = sampleKey();
+  EXPECT_EQ(text.find(toHex(key.keySeed().view())), std::string::npos);
+}
