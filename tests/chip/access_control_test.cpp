@@ -173,8 +173,11 @@ TEST(MrzKey, ChecksItsInput) {
     SCOPED_TRACE(c.text);
     auto k = MrzKey::parse(c.text);
     ASSERT_EQ(k.ok(), c.ok);
-    if (c.ok) EXPECT_EQ(k->information(), c.information);
-    else EXPECT_EQ(k.error().kind, ErrorKind::InvalidMrz);
+    if (c.ok) {
+      EXPECT_EQ(k->information(), c.information);
+    } else {
+      EXPECT_EQ(k.error().kind, ErrorKind::InvalidMrz);
+    }
   }
   EXPECT_FALSE(MrzKey::fromInformation("L898902C<469080619406236").ok());
   EXPECT_FALSE(MrzKey::fromInformation("L898902C<369080619406237").ok());
