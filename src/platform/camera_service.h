@@ -1,9 +1,11 @@
 #pragma once
 // The device's camera service: the list of cameras (asked once at start-up) and
-// the options a capture screen opens a camera controller with.  The controller
-// itself (preview, frame stream, still picture, video) is added by the capture
-// screens; the list and the presets are what the shell needs.
+// the controllers the capture screens open on them (camera_controller.h).
+//
+//   SimulatedCameraService   simulated_camera.h
+//   QtCameraService          qt_camera.h
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,29 +43,15 @@ struct CameraListResult {
   static CameraListResult otherFailure(std::string message) { return {{}, true, false, std::move(message)}; }
 };
 
+class CameraController;
+
 class CameraService {
 public:
   virtual ~CameraService() = default;
   // Answers once, possibly later on the UI thread.
   virtual void availableCameras(std::function<void(CameraListResult)> done) = 0;
-};
-
-// A camera service with a fixed answer (tests, demo, desktop builds).
-class SimulatedCameraService : public CameraService {
-public:
-  // A phone's usual pair: back camera "0" (90 degrees) and front camera "1" (270 degrees).
-  SimulatedCameraService();
-  explicit SimulatedCameraService(CameraListResult answer) : answer_(std::move(answer)) {}
-  void setAnswer(CameraListResult answer) { answer_ = std::move(answer); }
-  void availableCameras(std::function<void(CameraListResult)> done) override {
-    ++calls_;
-    done(answer_);
-  }
-  int calls() const { return calls_; }
-
-private:
-  CameraListResult answer_;
-  int calls_ = 0;
+  // A controller for one camera of the list; it does nothing until initialised.
+  virtual std::unique_ptr<CameraController> createController(const CameraControllerOptions& options) = 0;
 };
 
 }  // namespace ekyc::platform

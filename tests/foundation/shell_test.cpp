@@ -9,6 +9,7 @@
 #include "shell/camera_list.h"
 #include "shell/ekyc_module.h"
 #include "shell/headless_navigator.h"
+#include "platform/simulated_camera.h"
 #include "shell/module_settings.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"

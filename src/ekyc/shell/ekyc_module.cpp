@@ -6,6 +6,7 @@
 #include "shell/camera_list.h"
 #include "shell/closing_sequence.h"
 #include "shell/headless_navigator.h"
+#include "platform/simulated_camera.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"
 

@@ -75,6 +75,31 @@ bool PendingFile::write(std::span<const std::uint8_t> bytes) {
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+    size_ += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool PendingFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!ok()) return false;
+  if (offset + bytes.size() > size_) {
+    error_ = "cannot overwrite past the end of the file";
+    discard();
+    return false;
+  }
+  const std::uint8_t* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd_, p, left, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errnoText("cannot write the file", errno);
+      discard();
+      return false;
+    }
+    p += n;
+    offset += static_cast<std::uint64_t>(n);
+    left -= static_cast<std::size_t>(n);
   }
   return true;
 }

@@ -30,6 +30,10 @@ public:
 
   // Appends bytes; false (with error()) on a failed write, such as a full disk.
   bool write(std::span<const std::uint8_t> bytes);
+  // Overwrites bytes already written (a header whose sizes are known last).
+  bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // Bytes appended so far.
+  std::uint64_t size() const { return size_; }
   // Flushes and renames over the target.  False with error() on failure, in
   // which case nothing is left behind.
   bool commit();
@@ -40,6 +44,7 @@ private:
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  std::uint64_t size_ = 0;
   std::string error_;
 };
 

@@ -1,0 +1,407 @@
+// The simulated camera on the virtual clock: what it shows when, in which
+// frame format and orientation, its still pictures and videos, its failures.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "common/platform.h"
+#include "image/image_utils.h"
+#include "image/jpeg.h"
+#include "platform/capture_storage.h"
+#include "platform/simulated_camera.h"
+#include "platform/video/mp4_video_writer.h"
+#include "test_support.h"
+#include "video_decode.h"
+
+namespace ekyc::platform {
+namespace {
+
+// A picture whose four quarters have different colours, so that a turned or
+// mirrored frame shows.
+QImage quarters(int w, int h, QRgb topLeft = qRgb(220, 30, 30), QRgb topRight = qRgb(30, 200, 40),
+                QRgb bottomLeft = qRgb(30, 40, 210), QRgb bottomRight = qRgb(240, 240, 240)) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.fillRect(0, 0, w / 2, h / 2, QColor(topLeft));
+  p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(topRight));
+  p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(bottomLeft));
+  p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(bottomRight));
+  return img;
+}
+
+QImage solid(QRgb colour, int w = 64, int h = 64) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(colour);
+  return img;
+}
+
+RgbImage rgbOf(const QImage& image) {
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  RgbImage out(rgba.width(), rgba.height());
+  for (int y = 0; y < rgba.height(); ++y)
+    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width, rgba.constScanLine(y),
+                static_cast<std::size_t>(out.width) * 4);
+  return out;
+}
+
+// Mean absolute difference over the three colour channels.
+double meanDifference(const RgbImage& a, const RgbImage& b) {
+  if (a.width != b.width || a.height != b.height) return 1e9;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (int s : {0, 8, 16}) sum += std::abs(int((a.pixels[i] >> s) & 0xFF) - int((b.pixels[i] >> s) & 0xFF));
+  return sum / (3.0 * a.pixels.size());
+}
+
+// The colour near the middle of an image, to tell pictures apart.
+QRgb middleColour(const RgbImage& img) {
+  const std::uint32_t p = img.at(img.width / 2, img.height / 2);
+  return qRgb(RgbImage::red(p), RgbImage::green(p), RgbImage::blue(p));
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 12) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class SimulatedCameraTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(storage.ok()) << storage.error(); }
+
+  std::unique_ptr<CameraController> open(const std::string& name = "0",
+                                         ResolutionPreset preset = ResolutionPreset::Low,
+                                         std::optional<FrameFormat> format = std::nullopt) {
+    CameraControllerOptions options;
+    options.camera = name == "1" ? CameraDescription{"1", LensDirection::Front, 270}
+                                 : CameraDescription{name, LensDirection::Back, 90};
+    options.preset = preset;
+    options.frameFormat = format;
+    auto controller = service.createController(options);
+    std::optional<CameraResult> result;
+    controller->initialize([&](const CameraResult& r) { result = r; });
+    scheduler.runDue();
+    EXPECT_TRUE(result && result->ok()) << (result ? result->errorText.toStdString() : "no answer");
+    return controller;
+  }
+
+  struct Seen {
+    std::int64_t atMs;
+    CameraImage frame;
+  };
+  void stream(CameraController& controller) {
+    const CameraResult r = controller.startImageStream(
+        [this](CameraImage frame) { seen.push_back({scheduler.nowMs(), std::move(frame)}); });
+    ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+  }
+  RgbImage upright(const CameraImage& frame, const CameraController& c) {
+    auto img = ImageUtils::convertCameraImageUpright(frame, c.description());
+    EXPECT_TRUE(img.has_value());
+    return img.value_or(RgbImage{});
+  }
+
+  ScopedPlatform android{Platform::Android};
+  VirtualScheduler scheduler;
+  test::TempDir dir;
+  CaptureStorage storage{dir.path().string()};
+  SimulatedCameraService service{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
+  std::vector<Seen> seen;
+};
+
+TEST_F(SimulatedCameraTest, PlaysATimelineOnTheVirtualClock) {
+  const QRgb face = qRgb(200, 150, 120);
+  service.scene("0").playTimeline({{2000, QImage()}, {0, solid(face)}});
+  auto camera = open();
+  stream(*camera);
+  scheduler.advance(1000);
+  // 30 frames a second: one at the start, then one per 1000 / 30 ms.
+  EXPECT_EQ(seen.size(), 31u);
+  scheduler.advance(1999);
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.atMs);
+    const QRgb colour = middleColour(upright(s.frame, *camera));
+    if (s.atMs < 2000) EXPECT_TRUE(near(colour, qRgb(32, 32, 32))) << std::hex << colour;
+    else EXPECT_TRUE(near(colour, face)) << std::hex << colour;
+  }
+  EXPECT_GE(seen.back().atMs, 2966);  // frames keep coming after the timeline's last step
+  // Nothing moves while the clock stands still.
+  const std::size_t count = seen.size();
+  scheduler.runDue();
+  EXPECT_EQ(seen.size(), count);
+}
+
+TEST_F(SimulatedCameraTest, PlaysAFolderInNameOrderAndLoops) {
+  test::TempDir folder;
+  const QRgb colours[] = {qRgb(250, 0, 0), qRgb(0, 250, 0), qRgb(0, 0, 250)};
+  // Saved out of order: the name decides.
+  ASSERT_TRUE(solid(colours[2]).save(QString::fromStdString((folder.path() / "c.png").string())));
+  ASSERT_TRUE(solid(colours[0]).save(QString::fromStdString((folder.path() / "a.jpg").string())));
+  ASSERT_TRUE(solid(colours[1]).save(QString::fromStdString((folder.path() / "b.png").string())));
+  const CameraResult played = service.scene("0").playFolder(QString::fromStdString(folder.path().string()), 500);
+  ASSERT_TRUE(played.ok()) << played.errorText.toStdString();
+  auto camera = open();
+  stream(*camera);
+  scheduler.advance(1999);
+  ASSERT_FALSE(seen.empty());
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.atMs);
+    EXPECT_TRUE(near(middleColour(upright(s.frame, *camera)), colours[(s.atMs / 500) % 3], 16));
+  }
+}
+
+TEST_F(SimulatedCameraTest, FramesComeInThePlatformsFormatAndOrientation) {
+  struct Case {
+    const char* name;
+    Platform platform;
+    int rowPadding;
+    ImageFormatGroup format;
+    int planes;
+    bool turned;  // delivered as the sensor sees it
+  };
+  const Case cases[] = {
+      {"android", Platform::Android, 0, ImageFormatGroup::Yuv420, 3, true},
+      {"android, padded rows", Platform::Android, 48, ImageFormatGroup::Yuv420, 3, true},
+      {"ios", Platform::IOS, 0, ImageFormatGroup::Bgra8888, 1, false},
+      {"ios, padded rows", Platform::IOS, 64, ImageFormatGroup::Bgra8888, 1, false},
+  };
+  const QImage picture = quarters(300, 400);
+  for (const Case& c : cases)
+    for (const char* name : {"0", "1"}) {  // sensor orientations 90 and 270
+      SCOPED_TRACE(std::string(c.name) + " camera " + name);
+      ScopedPlatform platform(c.platform);
+      SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, &storage, 30, c.rowPadding, 0}};
+      cameras.scene(name).showPicture(picture);
+      CameraControllerOptions options;
+      options.camera = std::string(name) == "0" ? CameraDescription{"0", LensDirection::Back, 90}
+                                                : CameraDescription{"1", LensDirection::Front, 270};
+      options.preset = ResolutionPreset::Low;
+      auto camera = cameras.createController(options);
+      camera->initialize({});
+      scheduler.runDue();
+      ASSERT_TRUE(camera->isInitialized());
+      EXPECT_EQ(camera->previewSize(), QSize(320, 240));
+      std::optional<CameraImage> frame;
+      ASSERT_TRUE(camera->startImageStream([&](CameraImage f) { frame = std::move(f); }).ok());
+      ASSERT_TRUE(frame.has_value());
+      EXPECT_EQ(frame->format, c.format);
+      EXPECT_EQ(static_cast<int>(frame->planes.size()), c.planes);
+      EXPECT_EQ(QSize(frame->width, frame->height), c.turned ? QSize(320, 240) : QSize(240, 320));
+      const int rowBytes = c.format == ImageFormatGroup::Bgra8888 ? frame->width * 4 : frame->width;
+      EXPECT_EQ(frame->planes[0].bytesPerRow, rowBytes + c.rowPadding);
+      if (c.planes == 3) EXPECT_EQ(frame->planes[1].bytesPerPixel, 2);
+      // Turned back as the engine does, the frame is the picture the preview shows.
+      const RgbImage shown = rgbOf(camera->previewImage());
+      ASSERT_EQ(QSize(shown.width, shown.height), QSize(240, 320));
+      const RgbImage got = upright(*frame, *camera);
+      EXPECT_LT(meanDifference(got, shown), 4.0);
+      EXPECT_TRUE(near(middleColour(ImageUtils::crop(got, {0, 0, 100, 100})), qRgb(220, 30, 30)));
+      EXPECT_TRUE(near(middleColour(ImageUtils::crop(got, {140, 220, 100, 100})), qRgb(240, 240, 240)));
+    }
+}
+
+TEST_F(SimulatedCameraTest, AStillPictureIsTheFrameShown) {
+  service.scene("0").showPicture(quarters(480, 640));
+  auto camera = open("0", ResolutionPreset::Medium);
+  std::vector<CameraResult> results;
+  camera->takePicture([&](const CameraResult& r) { results.push_back(r); });
+  EXPECT_TRUE(camera->isTakingPicture());
+  camera->takePicture([&](const CameraResult& r) { results.push_back(r); });
+  scheduler.runDue();
+  ASSERT_EQ(results.size(), 2u);
+  const auto ok = std::find_if(results.begin(), results.end(), [](const CameraResult& r) { return r.ok(); });
+  const auto busy = std::find_if(results.begin(), results.end(), [](const CameraResult& r) { return !r.ok(); });
+  ASSERT_NE(ok, results.end());
+  ASSERT_NE(busy, results.end());
+  EXPECT_EQ(busy->errorCode, camera_error::kBusy) << "a second picture while one is being taken";
+  EXPECT_FALSE(camera->isTakingPicture());
+  EXPECT_EQ(ok->path.toStdString(), storage.pathOf(kStillPictureName));
+  const auto bytes = storage.read(kStillPictureName);
+  ASSERT_TRUE(bytes.has_value());
+  // Stored as the sensor sees it, with the tag that turns it upright.
+  EXPECT_EQ(jpeg::exifOrientation(*bytes), 6);
+  const auto decoded = jpeg::decode(*bytes);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_LT(meanDifference(*decoded, rgbOf(camera->previewImage())), 2.0);
+}
+
+TEST_F(SimulatedCameraTest, TheRecordedVideoDecodesBackToTheFramesShown) {
+  const QImage first = quarters(480, 640), second = solid(qRgb(90, 160, 60));
+  service.scene("1").playTimeline({{500, first}, {0, second}});
+  auto camera = open("1", ResolutionPreset::Medium);
+  std::optional<CameraResult> started, stopped;
+  camera->startVideoRecording([&](const CameraResult& r) { started = r; });
+  scheduler.runDue();
+  ASSERT_TRUE(started && started->ok()) << started->errorText.toStdString();
+  EXPECT_TRUE(camera->isRecordingVideo());
+  scheduler.advance(999);
+  camera->stopVideoRecording([&](const CameraResult& r) { stopped = r; });
+  scheduler.runDue();
+  ASSERT_TRUE(stopped && stopped->ok()) << stopped->errorText.toStdString();
+  EXPECT_FALSE(camera->isRecordingVideo());
+  EXPECT_EQ(stopped->path.toStdString(), storage.pathOf(kVideoName));
+
+  std::string error;
+  const auto video = test::decodeVideo(stopped->path.toStdString(), &error);
+  ASSERT_TRUE(video.has_value()) << error;
+  EXPECT_EQ(video->codec, "h264");
+  EXPECT_NE(video->container.find("mp4"), std::string::npos);
+  EXPECT_EQ(video->width, 480);  // upright: the front camera's 720 x 480 turned
+  EXPECT_EQ(video->height, 720);
+  ASSERT_EQ(video->lumas.size(), 30u);  // one second at 30 frames a second
+  EXPECT_NEAR(video->durationSeconds, 1.0, 0.02);
+  for (std::size_t i = 1; i < video->frameTimes.size(); ++i)
+    EXPECT_NEAR(video->frameTimes[i] - video->frameTimes[i - 1], 1.0 / 30, 0.002) << i;
+  // Each frame is the picture that was in view when it was shown.
+  auto lumaOf = [&](const QImage& picture) {
+    SimulatedCameraService one{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
+    one.scene("1").showPicture(picture);
+    CameraControllerOptions options;
+    options.camera = {"1", LensDirection::Front, 270};
+    options.preset = ResolutionPreset::Medium;
+    auto c = one.createController(options);
+    c->initialize({});
+    scheduler.runDue();
+    return I420Picture::fromRgb(rgbOf(c->previewImage())).y;
+  };
+  const auto lumaFirst = lumaOf(first), lumaSecond = lumaOf(second);
+  auto meanLumaDifference = [](const std::vector<std::uint8_t>& x, const std::vector<std::uint8_t>& y) {
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) sum += std::abs(int(x[i]) - int(y[i]));
+    return sum / x.size();
+  };
+  for (std::size_t i = 0; i < video->lumas.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& want = i < 15 ? lumaFirst : lumaSecond;
+    ASSERT_EQ(video->lumas[i].size(), want.size());
+    EXPECT_LT(meanLumaDifference(video->lumas[i], want), 3.0);
+  }
+}
+
+TEST_F(SimulatedCameraTest, FailuresAreValuesWithAClearText) {
+  auto expectFailure = [&](const char* what, const std::optional<CameraResult>& r, const QString& code) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(r.has_value()) << "no answer";
+    EXPECT_EQ(r->errorCode, code);
+    EXPECT_FALSE(r->errorText.isEmpty());
+  };
+  std::optional<CameraResult> r;
+  auto keep = [&](const CameraResult& x) { r = x; };
+
+  // Before initialisation.
+  CameraControllerOptions options;
+  options.camera = {"0", LensDirection::Back, 90};
+  options.preset = ResolutionPreset::Low;
+  auto fresh = service.createController(options);
+  fresh->takePicture(keep);
+  scheduler.runDue();
+  expectFailure("picture before initialisation", r, camera_error::kNotInitialized);
+  EXPECT_EQ(fresh->startImageStream([](CameraImage) {}).errorCode, camera_error::kNotInitialized);
+
+  // A camera that fails to open, then opens once the fault is gone.
+  service.scene("0").setOpenFault("camera in use by another app");
+  fresh->initialize(keep);
+  scheduler.runDue();
+  expectFailure("open fault", r, camera_error::kOpenFailed);
+  EXPECT_EQ(fresh->errorText(), "camera in use by another app");
+  service.scene("0").setOpenFault({});
+  fresh->initialize(keep);
+  scheduler.runDue();
+  EXPECT_TRUE(r->ok());
+
+  // Unplugged while streaming: the stream stops with an error, nothing crashes.
+  stream(*fresh);
+  scheduler.advance(100);
+  const std::size_t before = seen.size();
+  int changes = 0;
+  QObject::connect(fresh.get(), &CameraController::stateChanged, [&] { ++changes; });
+  service.scene("0").disconnect();
+  EXPECT_GT(changes, 0);
+  EXPECT_FALSE(fresh->isInitialized());
+  EXPECT_FALSE(fresh->isStreamingImages());
+  EXPECT_FALSE(fresh->errorText().isEmpty());
+  scheduler.advance(500);
+  EXPECT_EQ(seen.size(), before);
+  fresh->initialize(keep);
+  scheduler.runDue();
+  expectFailure("open while unplugged", r, camera_error::kNoCamera);
+  service.scene("0").reconnect();
+
+  // A recording that yields no file leaves none.
+  auto camera = open("0");
+  service.scene("0").setRecordingFault(true);
+  camera->startVideoRecording(keep);
+  scheduler.advance(300);
+  camera->stopVideoRecording(keep);
+  scheduler.runDue();
+  expectFailure("recording without a file", r, camera_error::kNoVideo);
+  EXPECT_FALSE(storage.contains(kVideoName));
+  service.scene("0").setRecordingFault(false);
+
+  // A still picture that fails.
+  service.scene("0").setStillFault("capture pipeline error");
+  camera->takePicture(keep);
+  scheduler.runDue();
+  expectFailure("still fault", r, camera_error::kCaptureFailed);
+  service.scene("0").setStillFault({});
+
+  // Without a capture directory.
+  SimulatedCameraService noStorage{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
+  auto homeless = noStorage.createController(options);
+  homeless->initialize({});
+  scheduler.runDue();
+  homeless->takePicture(keep);
+  scheduler.runDue();
+  expectFailure("picture without storage", r, camera_error::kStorage);
+  homeless->startVideoRecording(keep);
+  scheduler.runDue();
+  expectFailure("video without storage", r, camera_error::kStorage);
+
+  // JPEG frames are not something this camera streams.
+  auto jpegCamera = service.createController({options.camera, ResolutionPreset::Low, false, FrameFormat::Jpeg});
+  jpegCamera->initialize(keep);
+  scheduler.runDue();
+  expectFailure("jpeg frames", r, camera_error::kUnsupported);
+
+  // Released: every later call answers with an error, and no answer comes after destruction.
+  camera->dispose(keep);
+  scheduler.runDue();
+  EXPECT_TRUE(r->ok());
+  camera->startVideoRecording(keep);
+  scheduler.runDue();
+  expectFailure("record after release", r, camera_error::kDisposed);
+  r.reset();
+  camera->takePicture(keep);
+  camera.reset();
+  scheduler.runDue();
+  EXPECT_FALSE(r.has_value()) << "an answer reached a destroyed controller's caller";
+
+  // Unreadable sources.
+  EXPECT_EQ(service.scene("0").playFolder("/nonexistent-folder").errorCode, camera_error::kUnsupported);
+  test::TempDir empty;
+  const CameraResult none = service.scene("0").playFolder(QString::fromStdString(empty.path().string()));
+  EXPECT_FALSE(none.ok());
+  EXPECT_TRUE(none.errorText.contains(QString::fromStdString(empty.path().string())));
+  { std::ofstream(empty.path() / "broken.jpg") << "not a picture"; }
+  const CameraResult broken = service.scene("0").playFolder(QString::fromStdString(empty.path().string()));
+  EXPECT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.errorText.contains("broken.jpg")) << broken.errorText.toStdString();
+}
+
+TEST_F(SimulatedCameraTest, PlaysTheSharedPortrait) {
+  EKYC_REQUIRE_SHARED(portrait, "photos/portrait.jpg");
+  const CameraResult shown = service.scene("1").showPictureFile(QString::fromStdString(portrait.string()));
+  ASSERT_TRUE(shown.ok()) << shown.errorText.toStdString();
+  auto camera = open("1", ResolutionPreset::High);
+  stream(*camera);
+  ASSERT_EQ(seen.size(), 1u);
+  const RgbImage frame = upright(seen[0].frame, *camera);
+  EXPECT_EQ(QSize(frame.width, frame.height), QSize(720, 1280));
+  EXPECT_LT(meanDifference(frame, rgbOf(camera->previewImage())), 4.0);
+}
+
+}  // namespace
+}  // namespace ekyc::platform
