@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/log.h"
+#include "support/median_run.h"
 #include "ekyc_chip/chip_reader.h"
 #include "ekyc_chip/passive_auth.h"
 #include "ekyc_chip/sim/sample_card.h"
@@ -158,36 +159,13 @@ BENCHMARK(BM_PassiveAuthentication)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDataGroups)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadVerifyParse)->Unit(benchmark::kMillisecond);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medianMs;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        medianMs[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   ekyc::log::setMinLevel(ekyc::log::Level::Error);
-  std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=7", aggr = "--benchmark_report_aggregates_only=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) chosen |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!chosen) {
-    args.push_back(reps.data());
-    args.push_back(aggr.data());
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto it = reporter.medianMs.find("BM_ReadVerifyParse");
-  if (it != reporter.medianMs.end())
+  auto medians = ekyc_bench::runWithMedians(argc, argv);
+  auto it = medians.find("BM_ReadVerifyParse");
+  if (it != medians.end())
     std::cout << "\nSummary (medians)\n  chip read, verify and parse (15 KB DG2): " << it->second
               << " ms (target <= 20)" << (it->second <= 20 ? "  ok" : "  OVER") << "\n";
   return 0;

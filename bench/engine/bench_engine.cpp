@@ -24,6 +24,7 @@
 #include "image/image_utils.h"
 #include "image/jpeg.h"
 #include "runtime/model_writer.h"
+#include "support/median_run.h"
 #include "utils/detect_isolate.h"
 
 namespace fs = std::filesystem;
@@ -225,40 +226,15 @@ void BM_CardCheck_1080pJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_CardCheck_1080pJpeg)->Unit(benchmark::kMillisecond);
 
-// Keeps the medians of the aggregates while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medianMs;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        medianMs[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   log::setMinLevel(log::Level::Error);
-  // Medians over repetitions unless the caller chose otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=7", aggr = "--benchmark_report_aggregates_only=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) chosen |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!chosen) {
-    args.push_back(reps.data());
-    args.push_back(aggr.data());
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const auto medians = ekyc_bench::runWithMedians(argc, argv);
 
   auto get = [&](const char* name) -> double {
-    auto it = reporter.medianMs.find(name);
-    return it == reporter.medianMs.end() ? -1 : it->second;
+    auto it = medians.find(name);
+    return it == medians.end() ? -1 : it->second;
   };
   std::cout << "\nSummary (medians)\n";
   const double exact = get("BM_Yuv420ToRgb_Exact"), lib = get("BM_Yuv420ToRgb_LibyuvI420ToABGR");
