@@ -6,6 +6,7 @@
 #include "ekyc_chip/chip_reader.h"
 #include "ekyc_chip/passive_auth.h"
 #include "ekyc_chip/sim/simulated_chip.h"
+#include "ekyc_chip/tlv.h"
 
 using namespace ekyc::chip;
 using chiptest::sampleCard;
@@ -184,4 +185,15 @@ TEST(ChipReader, LogCarriesNoPersonalValue) {
   for (const auto& value : sampleCard().personalValues) EXPECT_EQ(text.find(value), std::string::npos) << value;
   auto key = sampleKey();
   EXPECT_EQ(text.find(toHex(key.keySeed().view())), std::string::npos);
+}
+
+TEST(ChipReader, ReadsPastOffset32767WithTheOddInstruction) {
+  auto files = sampleCard().files;
+  // A DG2 of about 40 KB (any bytes will do for the reader).
+  Bytes big = makeTlv(0x75, Bytes(40000, 0x5A));
+  files[dataGroupFid(2)] = big;
+  sim::SimulatedChip chip(sampleKey(), files);
+  auto contents = ChipReader(chip).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_EQ(contents->dataGroups.at(2), big);
 }
