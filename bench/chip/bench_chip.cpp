@@ -162,7 +162,7 @@ BENCHMARK(BM_ReadVerifyParse)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ekyc::log::setMinLevel(ekyc::log::Level::Error);
+  ekyc_sdk::log::setMinLevel(ekyc_sdk::log::Level::Error);
   auto medians = ekyc_bench::runWithMedians(argc, argv);
   auto it = medians.find("BM_ReadVerifyParse");
   if (it != medians.end())

@@ -28,7 +28,7 @@
 #include "utils/detect_isolate.h"
 
 namespace fs = std::filesystem;
-using namespace ekyc;
+using namespace ekyc_sdk;
 
 namespace {
 
@@ -99,6 +99,7 @@ SdkConfig livenessScreenConfig() {
   config.screenSize = {390, 844};
   config.maskView = SdkConfig::livenessMask(config.screenSize);
   config.cameraDescription = {"1", LensDirection::Front, 270};
+  config.platform = Platform::Android;
   return config;
 }
 
@@ -121,7 +122,6 @@ BENCHMARK(BM_DetectorPredict_720p)->Unit(benchmark::kMillisecond);
 void BM_DetectionWorkerStep_720p(benchmark::State& state) {
   auto loaded = loadFaceModel(state);
   if (!loaded) return;
-  ScopedPlatform android(Platform::Android);
   const SdkConfig config = livenessScreenConfig();
   const CameraImage frame = sensorFrame720p();
   const IsolateData request{frame, runtime::InterpreterHandle{loaded.interpreter.get()}, {}, config};
@@ -144,7 +144,6 @@ BENCHMARK(BM_DetectionWorkerStep_720p)->Unit(benchmark::kMillisecond);
 void BM_DetectionWorkerStepPhases_720p(benchmark::State& state) {
   auto loaded = loadFaceModel(state);
   if (!loaded) return;
-  ScopedPlatform android(Platform::Android);
   const SdkConfig config = livenessScreenConfig();
   const CameraImage frame = sensorFrame720p();
   const runtime::InterpreterHandle handle{loaded.interpreter.get()};
@@ -161,7 +160,7 @@ void BM_DetectionWorkerStepPhases_720p(benchmark::State& state) {
       t0 = t;
     };
     {
-      std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(frame, config.cameraDescription);
+      std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(frame, config.cameraDescription, config.platform);
       if (!upright) {
         state.SkipWithError("frame not converted");
         break;

@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace ekyc::runtime;
+using namespace ekyc_sdk::runtime;
 
 std::string faceModelPath() {
   const char* env = std::getenv("EKYC_SHARED_DIR");
@@ -388,9 +388,9 @@ void BM_FaceModel_RawSubgraph(benchmark::State& state) {
 void BM_FaceDetector_Predict(benchmark::State& state) {
   // Whole detector path on a camera-sized frame: preprocessing, inference, decoding.
   const char* env = std::getenv("EKYC_SHARED_DIR");
-  ekyc::Detector detector;
+  ekyc_sdk::Detector detector;
   if (!detector.loadModel(env ? env : EKYC_SHARED_DIR)) return state.SkipWithError("face model not found");
-  ekyc::RgbImage frame(720, 1280);
+  ekyc_sdk::RgbImage frame(720, 1280);
   std::mt19937 rng(1);
   for (auto& p : frame.pixels) p = rng() | 0xFF000000u;
   for (auto _ : state) benchmark::DoNotOptimize(detector.predict(frame));

@@ -32,7 +32,7 @@ void walk(ByteView data, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
-    ekyc::log::setSink([](ekyc::log::Level, std::string_view) {});
+    ekyc_sdk::log::setSink([](ekyc_sdk::log::Level, std::string_view) {});
     return true;
   }();
   (void)quiet;

@@ -50,11 +50,11 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    ekyc::log::setMinLevel(ekyc::log::Level::Error);
+    ekyc_sdk::log::setMinLevel(ekyc_sdk::log::Level::Error);
     return true;
   }();
   (void)quiet;
-  using namespace ekyc;
+  using namespace ekyc_sdk;
   Reader in(data, size);
   const std::uint8_t mode = in.get<std::uint8_t>();
   if ((mode & 3) == 3) {

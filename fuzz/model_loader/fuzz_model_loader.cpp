@@ -9,7 +9,7 @@
 #include "runtime/model_graph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace ekyc::runtime;
+  using namespace ekyc_sdk::runtime;
   const std::vector<std::uint8_t> bytes(data, data + size);
   ModelGraph graph;
   std::string error;

@@ -8,7 +8,7 @@
 #include "image/image_utils.h"
 #include "image/jpeg.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct CardValidation::Impl : std::enable_shared_from_this<Impl> {
   Impl(SdkConfig config, CardValidationCallBack& cb, EngineContext ctx)
@@ -56,7 +56,8 @@ CardValidation::~CardValidation() {
 }
 
 void CardValidation::detect(const CameraImage& cameraImage) {
-  std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(cameraImage, impl_->sdkConfig.cameraDescription);
+  std::optional<RgbImage> upright = ImageUtils::convertCameraImageUpright(cameraImage, impl_->sdkConfig.cameraDescription,
+                                                                                impl_->sdkConfig.platform);
   if (!upright) return impl_->fail("frame not convertible");
   detectImage(ImageUtils::cropImage(*upright, impl_->sdkConfig));
 }
@@ -106,4 +107,4 @@ std::optional<CardVerdict> CardValidation::verdict(std::span<const float> scores
   return CardVerdict{*cls, ok};
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

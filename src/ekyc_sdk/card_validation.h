@@ -18,7 +18,7 @@
 #include "utils/engine_context.h"
 #include "utils/sdk_config.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct CardVerdict {
   CardValidationClass cardClass = CardValidationClass::invalid_background;
@@ -58,4 +58,4 @@ private:
   std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -12,7 +12,7 @@
 #include "utils/face_liveness_isolate.h"
 #include "utils/throttler.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
   Impl(SdkConfig config, FaceDetectionCallback det, FaceLivenessCallback live, EngineContext ctx)
@@ -137,7 +137,7 @@ struct FaceValidation::Impl : std::enable_shared_from_this<Impl> {
   }
 
   void detectValidation(const std::vector<Detection>& whole, const std::vector<Detection>& crop, const RgbImage& image) {
-    const DetectionVerdict v = faceDetectValidation(whole, crop, sdkConfig.cameraDescription);
+    const DetectionVerdict v = faceDetectValidation(whole, crop, sdkConfig.cameraDescription, sdkConfig.platform);
     if (faceDetectionCallback)
       faceDetectionCallback(crop, image, v.isValid, name(v.verdict), enMessage(v.verdict), v.percent);
   }
@@ -182,9 +182,9 @@ bool FaceValidation::isRecog() const { return impl_->isRecog; }
 
 DetectionVerdict FaceValidation::faceDetectValidation(const std::vector<Detection>& whole,
                                                       const std::vector<Detection>& crop,
-                                                      const CameraDescription& camera) {
+                                                      const CameraDescription& camera, Platform platform) {
   if (whole.size() >= 2) return {FaceValidationClass::TWO_FACE, false, 0.0};
-  if (!crop.empty()) return {FaceValidationClass::VALID, true, headTurnPercent(crop.front(), camera)};
+  if (!crop.empty()) return {FaceValidationClass::VALID, true, headTurnPercent(crop.front(), camera, platform)};
   return {FaceValidationClass::NO_FACE, false, 0.0};
 }
 
@@ -201,7 +201,7 @@ double FaceValidation::computePercent(double rightArea, double leftArea) {
   return r * 100.0;  // not a number when both areas are 0
 }
 
-double FaceValidation::headTurnPercent(const Detection& face, const CameraDescription& camera) {
+double FaceValidation::headTurnPercent(const Detection& face, const CameraDescription& camera, Platform platform) {
   if (face.landmarks.size() < 6) return 0.0;
   const auto& k = face.landmarks;
   // Key points: 0 right eye, 1 left eye, 3 mouth centre, 4 right ear, 5 left ear.
@@ -210,7 +210,7 @@ double FaceValidation::headTurnPercent(const Detection& face, const CameraDescri
   const double percent = computePercent(right, left);
   // The back camera and Android frames see the subject mirrored relative to a
   // front camera elsewhere.
-  const bool negate = camera.lensDirection == LensDirection::Back || PlatformInfo::isAndroid();
+  const bool negate = camera.lensDirection == LensDirection::Back || platform == Platform::Android;
   return negate ? -percent : percent;
 }
 
@@ -236,4 +236,4 @@ FaceValidationClass FaceValidation::faceLivenessValidation(const std::vector<Det
   return verdict;
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -27,7 +27,7 @@
 #include "utils/face_validation_response_handler.h"
 #include "utils/sdk_config.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 using FaceDetectionCallback =
     std::function<void(const std::vector<Detection>& detections, const RgbImage& image, bool isValid,
@@ -76,12 +76,13 @@ public:
   // --- The rules, pure, on the thread of the caller ---
   // Detection rule over whole-frame and crop detections.
   static DetectionVerdict faceDetectValidation(const std::vector<Detection>& whole,
-                                               const std::vector<Detection>& crop, const CameraDescription& camera);
+                                               const std::vector<Detection>& crop, const CameraDescription& camera,
+                                               Platform platform);
   static double triangleArea(double x1, double y1, double x2, double y2, double x3, double y3);
   // Head turn in [-100, 100] from the right and left areas; not a number when both are 0.
   static double computePercent(double rightArea, double leftArea);
   // Head turn of one detection, signed by camera and platform.
-  static double headTurnPercent(const Detection& face, const CameraDescription& camera);
+  static double headTurnPercent(const Detection& face, const CameraDescription& camera, Platform platform);
   // First index of the largest score; 0 for an empty list.
   static std::size_t getMaxIndex(std::span<const float> scores);
   static FaceValidationClass faceLivenessValidation(const std::vector<Detection>& whole,
@@ -94,4 +95,4 @@ private:
   std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -47,7 +47,7 @@ inline const QString kStorage = QStringLiteral("storageFailed");
 using CameraCallback = std::function<void(const CameraResult&)>;
 // Receives each frame of the image stream; the frame is the receiver's to keep
 // or to move on (into the engine), so it is never copied again.
-using FrameCallback = std::function<void(CameraImage frame)>;
+using FrameCallback = std::function<void(ekyc_sdk::CameraImage frame)>;
 
 class CameraController : public QObject {
   Q_OBJECT
@@ -63,7 +63,7 @@ public:
       : QObject(parent), options_(std::move(options)) {}
 
   const CameraControllerOptions& options() const { return options_; }
-  const CameraDescription& description() const { return options_.camera; }
+  const ekyc_sdk::CameraDescription& description() const { return options_.camera; }
 
   // Opens the camera; the preview and the image stream work once it answered ok.
   virtual void initialize(CameraCallback done) = 0;

@@ -23,7 +23,7 @@ enum class FrameFormat { Yuv420, Bgra8888, Jpeg };
 
 // What a camera controller is created with.
 struct CameraControllerOptions {
-  CameraDescription camera;
+  ekyc_sdk::CameraDescription camera;
   ResolutionPreset preset = ResolutionPreset::High;
   bool enableAudio = false;
   std::optional<FrameFormat> frameFormat;
@@ -33,12 +33,12 @@ struct CameraControllerOptions {
 // the service's own camera error (logged, start-up continues with no cameras);
 // any other failure ends the start-up.
 struct CameraListResult {
-  std::vector<CameraDescription> cameras;
+  std::vector<ekyc_sdk::CameraDescription> cameras;
   bool failed = false;
   bool cameraError = false;
   std::string error;
 
-  static CameraListResult ok(std::vector<CameraDescription> list) { return {std::move(list), false, false, {}}; }
+  static CameraListResult ok(std::vector<ekyc_sdk::CameraDescription> list) { return {std::move(list), false, false, {}}; }
   static CameraListResult cameraFailure(std::string message) { return {{}, true, true, std::move(message)}; }
   static CameraListResult otherFailure(std::string message) { return {{}, true, false, std::move(message)}; }
 };

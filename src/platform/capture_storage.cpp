@@ -79,20 +79,20 @@ StoredFile CaptureStorage::write(std::string_view name, std::span<const std::uin
   const std::string path = pathOf(name);
   if (path.empty()) return {{}, ok() ? "not a capture name: " + std::string(name) : "no capture directory: " + error_};
   std::string error;
-  if (!files::writeAtomically(path, bytes, &error)) {
+  if (!ekyc_sdk::files::writeAtomically(path, bytes, &error)) {
     EKYC_LOG(Warning) << "capture " << name << " not written: " << error;
     return {{}, error};
   }
   return {path, {}};
 }
 
-std::unique_ptr<files::PendingFile> CaptureStorage::create(std::string_view name, std::string* error) {
+std::unique_ptr<ekyc_sdk::files::PendingFile> CaptureStorage::create(std::string_view name, std::string* error) {
   const std::string path = pathOf(name);
   if (path.empty()) {
     if (error) *error = ok() ? "not a capture name: " + std::string(name) : "no capture directory: " + error_;
     return nullptr;
   }
-  auto file = std::make_unique<files::PendingFile>(path);
+  auto file = std::make_unique<ekyc_sdk::files::PendingFile>(path);
   if (!file->ok()) {
     if (error) *error = file->error();
     return nullptr;
@@ -103,7 +103,7 @@ std::unique_ptr<files::PendingFile> CaptureStorage::create(std::string_view name
 std::optional<std::vector<std::uint8_t>> CaptureStorage::read(std::string_view name) const {
   const std::string path = pathOf(name);
   if (path.empty()) return std::nullopt;
-  return files::readNoFollow(path);
+  return ekyc_sdk::files::readNoFollow(path);
 }
 
 bool CaptureStorage::contains(std::string_view name) const {

@@ -53,7 +53,7 @@ public:
   StoredFile write(std::string_view name, std::span<const std::uint8_t> bytes);
   // A capture written piece by piece (a video): publish it with commit().
   // Null with *error set when the file cannot be made.
-  std::unique_ptr<files::PendingFile> create(std::string_view name, std::string* error = nullptr);
+  std::unique_ptr<ekyc_sdk::files::PendingFile> create(std::string_view name, std::string* error = nullptr);
   std::optional<std::vector<std::uint8_t>> read(std::string_view name) const;
   bool contains(std::string_view name) const;
   // Names of the files the directory holds now (sorted).

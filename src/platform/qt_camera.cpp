@@ -32,7 +32,7 @@ bool fail(QString* error, const QString& text) {
 std::vector<std::uint8_t> copyBytes(const uchar* p, std::size_t n) { return std::vector<std::uint8_t>(p, p + n); }
 
 // Y plane (any stride) and two chroma planes that share one interleaved plane.
-bool mapSemiPlanar(const QVideoFrame& f, bool uFirst, CameraImage& out, QString* error) {
+bool mapSemiPlanar(const QVideoFrame& f, bool uFirst, ekyc_sdk::CameraImage& out, QString* error) {
   const int w = f.width(), h = f.height(), cw = (w + 1) / 2, ch = (h + 1) / 2;
   if (f.planeCount() < 2) return fail(error, QStringLiteral("semi-planar frame without its chroma plane"));
   const std::uint64_t yStride = std::uint64_t(f.bytesPerLine(0)), cStride = std::uint64_t(f.bytesPerLine(1));
@@ -42,15 +42,15 @@ bool mapSemiPlanar(const QVideoFrame& f, bool uFirst, CameraImage& out, QString*
     return fail(error, QStringLiteral("frame planes shorter than their rows"));
   const uchar* uv = f.bits(1);
   const std::size_t chromaLen = static_cast<std::size_t>(cNeed - 1);  // each view ends at its own last sample
-  Plane y{copyBytes(f.bits(0), yNeed), int(yStride), 1, w, h};
-  Plane u{copyBytes(uv + (uFirst ? 0 : 1), chromaLen), int(cStride), 2, cw, ch};
-  Plane v{copyBytes(uv + (uFirst ? 1 : 0), chromaLen), int(cStride), 2, cw, ch};
-  out.format = ImageFormatGroup::Yuv420;
+  ekyc_sdk::Plane y{copyBytes(f.bits(0), yNeed), int(yStride), 1, w, h};
+  ekyc_sdk::Plane u{copyBytes(uv + (uFirst ? 0 : 1), chromaLen), int(cStride), 2, cw, ch};
+  ekyc_sdk::Plane v{copyBytes(uv + (uFirst ? 1 : 0), chromaLen), int(cStride), 2, cw, ch};
+  out.format = ekyc_sdk::ImageFormatGroup::Yuv420;
   out.planes = {std::move(y), std::move(u), std::move(v)};
   return true;
 }
 
-bool mapPlanar(const QVideoFrame& f, int uPlane, int vPlane, CameraImage& out, QString* error) {
+bool mapPlanar(const QVideoFrame& f, int uPlane, int vPlane, ekyc_sdk::CameraImage& out, QString* error) {
   const int w = f.width(), h = f.height(), cw = (w + 1) / 2, ch = (h + 1) / 2;
   if (f.planeCount() < 3) return fail(error, QStringLiteral("planar frame without its three planes"));
   const std::uint64_t yStride = std::uint64_t(f.bytesPerLine(0)), cStride = std::uint64_t(f.bytesPerLine(uPlane));
@@ -61,24 +61,24 @@ bool mapPlanar(const QVideoFrame& f, int uPlane, int vPlane, CameraImage& out, Q
   if (yStride < std::uint64_t(w) || cStride < std::uint64_t(cw) || std::uint64_t(f.mappedBytes(0)) < yNeed ||
       std::uint64_t(f.mappedBytes(uPlane)) < cNeed || std::uint64_t(f.mappedBytes(vPlane)) < cNeed)
     return fail(error, QStringLiteral("frame planes shorter than their rows"));
-  Plane y{copyBytes(f.bits(0), yNeed), int(yStride), 1, w, h};
-  Plane u{copyBytes(f.bits(uPlane), cNeed), int(cStride), 1, cw, ch};
-  Plane v{copyBytes(f.bits(vPlane), cNeed), int(cStride), 1, cw, ch};
-  out.format = ImageFormatGroup::Yuv420;
+  ekyc_sdk::Plane y{copyBytes(f.bits(0), yNeed), int(yStride), 1, w, h};
+  ekyc_sdk::Plane u{copyBytes(f.bits(uPlane), cNeed), int(cStride), 1, cw, ch};
+  ekyc_sdk::Plane v{copyBytes(f.bits(vPlane), cNeed), int(cStride), 1, cw, ch};
+  out.format = ekyc_sdk::ImageFormatGroup::Yuv420;
   out.planes = {std::move(y), std::move(u), std::move(v)};
   return true;
 }
 
 // Packed 4:2:2 (two pixels in four bytes) to 4:2:0: chroma of the even rows.
-bool mapPacked422(const QVideoFrame& f, bool yFirst, CameraImage& out, QString* error) {
+bool mapPacked422(const QVideoFrame& f, bool yFirst, ekyc_sdk::CameraImage& out, QString* error) {
   const int w = f.width(), h = f.height(), cw = w / 2, ch = (h + 1) / 2;
   if (w % 2) return fail(error, QStringLiteral("packed 4:2:2 frame of odd width"));
   const std::uint64_t stride = std::uint64_t(f.bytesPerLine(0));
   if (stride < 2ull * w || std::uint64_t(f.mappedBytes(0)) < stride * (h - 1) + 2ull * w)
     return fail(error, QStringLiteral("frame plane shorter than its rows"));
-  Plane y{std::vector<std::uint8_t>(std::size_t(w) * h), w, 1, w, h};
-  Plane u{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
-  Plane v{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
+  ekyc_sdk::Plane y{std::vector<std::uint8_t>(std::size_t(w) * h), w, 1, w, h};
+  ekyc_sdk::Plane u{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
+  ekyc_sdk::Plane v{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
   const int yOff = yFirst ? 0 : 1, uOff = yFirst ? 1 : 0, vOff = yFirst ? 3 : 2;
   for (int r = 0; r < h; ++r) {
     const uchar* src = f.bits(0) + stride * r;
@@ -92,19 +92,19 @@ bool mapPacked422(const QVideoFrame& f, bool yFirst, CameraImage& out, QString* 
       vRow[c] = src[4 * c + vOff];
     }
   }
-  out.format = ImageFormatGroup::Yuv420;
+  out.format = ekyc_sdk::ImageFormatGroup::Yuv420;
   out.planes = {std::move(y), std::move(u), std::move(v)};
   return true;
 }
 
 // 32-bit RGB layouts to B, G, R, A.  order[i] is the source byte of output byte i;
 // -1 is an opaque alpha.
-bool mapRgb32(const QVideoFrame& f, const int (&order)[4], CameraImage& out, QString* error) {
+bool mapRgb32(const QVideoFrame& f, const int (&order)[4], ekyc_sdk::CameraImage& out, QString* error) {
   const int w = f.width(), h = f.height();
   const std::uint64_t stride = std::uint64_t(f.bytesPerLine(0)), need = stride * (h - 1) + 4ull * w;
   if (stride < 4ull * w || std::uint64_t(f.mappedBytes(0)) < need)
     return fail(error, QStringLiteral("frame plane shorter than its rows"));
-  Plane p;
+  ekyc_sdk::Plane p;
   p.bytesPerRow = int(stride);
   p.bytesPerPixel = 4;
   p.width = w;
@@ -121,16 +121,16 @@ bool mapRgb32(const QVideoFrame& f, const int (&order)[4], CameraImage& out, QSt
         for (int i = 0; i < 4; ++i) dst[i] = order[i] < 0 ? 0xFF : src[order[i]];
     }
   }
-  out.format = ImageFormatGroup::Bgra8888;
+  out.format = ekyc_sdk::ImageFormatGroup::Bgra8888;
   out.planes = {std::move(p)};
   return true;
 }
 
-LensDirection lensOf(QCameraDevice::Position position) {
+ekyc_sdk::LensDirection lensOf(QCameraDevice::Position position) {
   switch (position) {
-    case QCameraDevice::FrontFace: return LensDirection::Front;
-    case QCameraDevice::BackFace: return LensDirection::Back;
-    default: return LensDirection::External;
+    case QCameraDevice::FrontFace: return ekyc_sdk::LensDirection::Front;
+    case QCameraDevice::BackFace: return ekyc_sdk::LensDirection::Back;
+    default: return ekyc_sdk::LensDirection::External;
   }
 }
 
@@ -174,7 +174,7 @@ std::optional<QCameraFormat> formatFor(const QCameraDevice& device, ResolutionPr
 
 }  // namespace
 
-std::optional<CameraImage> engineFrameFromVideoFrame(const QVideoFrame& input, QString* error) {
+std::optional<ekyc_sdk::CameraImage> engineFrameFromVideoFrame(const QVideoFrame& input, QString* error) {
   QVideoFrame frame = input;  // shares the buffer; mapping needs a non-const frame
   const int w = frame.width(), h = frame.height();
   if (!frame.isValid() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
@@ -186,7 +186,7 @@ std::optional<CameraImage> engineFrameFromVideoFrame(const QVideoFrame& input, Q
     fail(error, QStringLiteral("frame could not be read"));
     return std::nullopt;
   }
-  CameraImage out;
+  ekyc_sdk::CameraImage out;
   out.width = w;
   out.height = h;
   bool ok = false;
@@ -224,7 +224,7 @@ QtCameraService::QtCameraService(CaptureStorage* storage, Scheduler& scheduler)
     : storage_(storage), scheduler_(scheduler) {}
 
 void QtCameraService::availableCameras(std::function<void(CameraListResult)> done) {
-  std::vector<CameraDescription> cameras;
+  std::vector<ekyc_sdk::CameraDescription> cameras;
   for (const QCameraDevice& d : QMediaDevices::videoInputs())
     cameras.push_back({d.id().toStdString(), lensOf(d.position()), 0});
   if (cameras.empty()) EKYC_LOG(Info) << "no camera found on this machine";
@@ -241,7 +241,7 @@ std::unique_ptr<CameraController> QtCameraService::createController(const Camera
 // delivered (one slot, so frames never queue up) and the newest preview frame.
 struct QtCameraController::Shared {
   std::mutex mutex;
-  std::optional<CameraImage> pending;
+  std::optional<ekyc_sdk::CameraImage> pending;
   bool posted = false;
   bool streaming = false;
   QVideoFrame preview;
@@ -293,7 +293,7 @@ void QtCameraController::answer(CameraCallback done, CameraResult result) {
 
 void QtCameraController::takeVideoFrame(const QVideoFrame& frame) {
   const bool onOwnThread = QThread::currentThread() == thread();
-  std::optional<CameraImage> image;
+  std::optional<ekyc_sdk::CameraImage> image;
   bool streaming;
   {
     std::lock_guard lock(shared_->mutex);
@@ -344,7 +344,7 @@ void QtCameraController::takeVideoFrame(const QVideoFrame& frame) {
 }
 
 void QtCameraController::deliverPending() {
-  std::optional<CameraImage> frame;
+  std::optional<ekyc_sdk::CameraImage> frame;
   {
     std::lock_guard lock(shared_->mutex);
     frame = std::move(shared_->pending);

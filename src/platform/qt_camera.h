@@ -26,7 +26,7 @@ class CaptureStorage;
 // and YV12 become YUV 4:2:0 with their own strides; YUYV and UYVY become YUV
 // 4:2:0 (chroma of the even rows); the 32-bit RGB layouts become BGRA 8888.
 // Other formats give no frame and the reason in *error.
-std::optional<CameraImage> engineFrameFromVideoFrame(const QVideoFrame& frame, QString* error = nullptr);
+std::optional<ekyc_sdk::CameraImage> engineFrameFromVideoFrame(const QVideoFrame& frame, QString* error = nullptr);
 
 class QtCameraService : public CameraService {
 public:

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
@@ -20,10 +20,10 @@ constexpr QRgb kNothingColour = 0xFF202020;  // a dark, even frame: nothing in v
 
 int normalisedDegrees(int degrees) { return ((degrees % 360) + 360) % 360; }
 
-RgbImage toRgb(const QImage& image) {
+ekyc_sdk::RgbImage toRgb(const QImage& image) {
   const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-  RgbImage out(rgba.width(), rgba.height());
-  // Format_RGBA8888 holds R, G, B, A in memory, as RgbImage does.
+  ekyc_sdk::RgbImage out(rgba.width(), rgba.height());
+  // Format_RGBA8888 holds R, G, B, A in memory, as ekyc_sdk::RgbImage does.
   for (int y = 0; y < rgba.height(); ++y)
     std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width, rgba.constScanLine(y),
                 static_cast<std::size_t>(out.width) * 4);
@@ -152,8 +152,8 @@ QImage SimulatedScene::loadPicture(const QString& path, QString* error) {
 // Service
 
 SimulatedCameraService::SimulatedCameraService(SimulatedCameraOptions options)
-    : SimulatedCameraService(CameraListResult::ok({CameraDescription{"0", LensDirection::Back, 90},
-                                                   CameraDescription{"1", LensDirection::Front, 270}}),
+    : SimulatedCameraService(CameraListResult::ok({ekyc_sdk::CameraDescription{"0", ekyc_sdk::LensDirection::Back, 90},
+                                                   ekyc_sdk::CameraDescription{"1", ekyc_sdk::LensDirection::Front, 270}}),
                              options) {}
 
 SimulatedCameraService::SimulatedCameraService(CameraListResult answer, SimulatedCameraOptions options)
@@ -200,7 +200,7 @@ QSize sensorFrameSize(ResolutionPreset preset) {
 struct SimulatedCameraController::Rendered {
   quint64 version = 0;
   QImage preview;    // upright
-  CameraImage frame;  // as delivered
+  ekyc_sdk::CameraImage frame;  // as delivered
   std::shared_ptr<const I420Picture> video;
 };
 
@@ -259,10 +259,10 @@ const SimulatedCameraController::Rendered& SimulatedCameraController::rendered()
   if (r.version == version && !r.preview.isNull()) return r;
   r.version = version;
   r.preview = cover(sceneGuard_ ? scene_->picture() : QImage(), uprightSize());
-  const RgbImage upright = toRgb(r.preview);
-  const RgbImage turned = ImageUtils::rotateClockwise(upright, turnDegrees_);
+  const ekyc_sdk::RgbImage upright = toRgb(r.preview);
+  const ekyc_sdk::RgbImage turned = ekyc_sdk::ImageUtils::rotateClockwise(upright, turnDegrees_);
   const int pad = std::max(0, settings_.rowPadding);
-  r.frame = bgra_ ? makeBgraFrame(turned, pad) : makeYuv420Frame(turned, YuvLayout{2, pad, pad});
+  r.frame = bgra_ ? makeBgraFrame(turned, pad) : makeYuv420Frame(turned, ekyc_sdk::YuvLayout{2, pad, pad});
   r.video.reset();
   if (recording_) r.video = std::make_shared<const I420Picture>(I420Picture::fromRgb(upright));
   return r;
@@ -361,7 +361,7 @@ void SimulatedCameraController::tick() {
   }
   if (isStreamingImages() && onFrame_) {
     ++framesDelivered_;
-    CameraImage frame = r.frame;  // the one copy: the receiver owns it
+    ekyc_sdk::CameraImage frame = r.frame;  // the one copy: the receiver owns it
     FrameCallback receiver = onFrame_;
     receiver(std::move(frame));
   }
@@ -402,8 +402,8 @@ void SimulatedCameraController::takePicture(CameraCallback done) {
         } else {
           // As a phone writes it: the sensor's pixels and the tag that turns them upright.
           const int orientation = normalisedDegrees(description().sensorOrientation);
-          const RgbImage sensor = ImageUtils::rotateClockwise(toRgb(rendered().preview), (360 - orientation) % 360);
-          const std::vector<std::uint8_t> bytes = jpeg::encode(sensor, 95, exifForSensorTurn(orientation));
+          const ekyc_sdk::RgbImage sensor = ekyc_sdk::ImageUtils::rotateClockwise(toRgb(rendered().preview), (360 - orientation) % 360);
+          const std::vector<std::uint8_t> bytes = ekyc_sdk::jpeg::encode(sensor, 95, exifForSensorTurn(orientation));
           const StoredFile file = bytes.empty() ? StoredFile{{}, "the picture could not be encoded"}
                                                 : settings_.storage->write(kStillPictureName, bytes);
           result = file.ok() ? CameraResult::success(QString::fromStdString(file.path))

@@ -18,7 +18,7 @@
 #include "api/step_one_api.h"
 #include "api/step_two_api.h"
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/toast_helper.h"
@@ -113,15 +113,15 @@ protected:
     server_->clearRequests();
     foreign_->clearRequests();
     notices_ = std::make_unique<testing::RecordingNoticePresenter>();
-    log::setMinLevel(log::Level::Debug);
-    log::setSink([this](log::Level, std::string_view line) {
+    ekyc_sdk::log::setMinLevel(ekyc_sdk::log::Level::Debug);
+    ekyc_sdk::log::setSink([this](ekyc_sdk::log::Level, std::string_view line) {
       std::lock_guard lock(logMutex_);
       logLines_.emplace_back(line);
     });
   }
 
   void TearDown() override {
-    log::setSink({});
+    ekyc_sdk::log::setSink({});
     std::lock_guard lock(logMutex_);
     for (const auto& line : logLines_)
       for (const auto& secret : secrets_) EXPECT_EQ(line.find(secret), std::string::npos) << "secret in log: " << line;

@@ -19,17 +19,17 @@ const sim::SampleCard& sampleCard() {
   return card;
 }
 
-LogCapture::LogCapture() : previous_(ekyc::log::minLevel()) {
-  ekyc::log::setMinLevel(ekyc::log::Level::Debug);
-  ekyc::log::setSink([this](ekyc::log::Level, std::string_view line) {
+LogCapture::LogCapture() : previous_(ekyc_sdk::log::minLevel()) {
+  ekyc_sdk::log::setMinLevel(ekyc_sdk::log::Level::Debug);
+  ekyc_sdk::log::setSink([this](ekyc_sdk::log::Level, std::string_view line) {
     std::lock_guard lock(mutex_);
     text_.append(line).push_back('\n');
   });
 }
 
 LogCapture::~LogCapture() {
-  ekyc::log::setSink({});
-  ekyc::log::setMinLevel(previous_);
+  ekyc_sdk::log::setSink({});
+  ekyc_sdk::log::setMinLevel(previous_);
 }
 
 std::string LogCapture::text() const {

@@ -26,7 +26,7 @@ public:
 private:
   mutable std::mutex mutex_;
   std::string text_;
-  ekyc::log::Level previous_;
+  ekyc_sdk::log::Level previous_;
 };
 
 }  // namespace chiptest

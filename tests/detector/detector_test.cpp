@@ -14,7 +14,7 @@
 #include "image/jpeg.h"
 #include "runtime/model_writer.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 std::string sharedDir() {
@@ -240,4 +240,4 @@ TEST(Detector, RealModelFindsTheOneFaceInThePortrait) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -6,7 +6,7 @@
 #include "ai_service/detector.h"
 #include "utils/util_face.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 using util_face::convertToDetections;
@@ -175,4 +175,4 @@ TEST(QuickSort, NaNIsNeitherLostNorLooping) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -8,7 +8,7 @@
 #include "runtime/model_writer.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,4 +152,4 @@ TEST_F(CardEngineTest, MissingModelReportsNoImageNoClassNotValid) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -7,7 +7,7 @@
 #include "runtime/model_writer.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 TEST(ClassifierInput, WideCropIsStretchedNotPadded) {
@@ -65,4 +65,4 @@ TEST(ClassifierModel, LoadsAModelOfTheContractAndRefusesOthers) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

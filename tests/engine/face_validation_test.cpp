@@ -13,7 +13,7 @@
 #include "runtime/model_writer.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,8 +121,9 @@ protected:
 };
 
 TEST_F(FaceEngineTest, PortraitFramesGiveAValidFaceLookingStraight) {
-  ScopedPlatform platform(Platform::IOS);
-  auto engine = makeEngine(wholeImageConfig(portrait), std::nullopt);
+  SdkConfig config = wholeImageConfig(portrait);
+  config.platform = Platform::IOS;
+  auto engine = makeEngine(config, std::nullopt);
   const struct { const char* name; CameraImage frame; } frames[] = {
       {"YUV planar", makeYuv420Frame(portrait, {1, 0, 0})},
       {"YUV interleaved, padded chroma rows", makeYuv420Frame(portrait, {2, 0, 8})},
@@ -190,8 +191,8 @@ TEST_F(FaceEngineTest, TwoFacesInTheFrame) {
 }
 
 TEST_F(FaceEngineTest, AndroidFramesAreTurnedBySensorOrientation) {
-  ScopedPlatform platform(Platform::Android);
   SdkConfig config = faceFrameConfig(portrait);
+  config.platform = Platform::Android;
   auto engine = makeEngine(config, std::nullopt);
   // A sensor mounted at 270 degrees delivers the scene turned a quarter
   // clockwise; the engine's 270-degree turn brings it upright again.
@@ -324,4 +325,4 @@ TEST_F(FaceEngineTest, ACallbackMayDestroyItsEngine) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

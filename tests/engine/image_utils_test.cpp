@@ -10,7 +10,7 @@
 #include "image/image_utils.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 // The conversion written the plain way: doubles, one pixel at a time.
@@ -114,17 +114,16 @@ TEST(ConvertCameraImage, PaddedRowsGiveTheSamePictureAsUnpaddedOnes) {
   const RgbImage picture = test::randomImage(37, 23, 42);
   const struct { int pixelStride, lumaPad, chromaPad; } yuvLayouts[] = {{1, 11, 0}, {2, 27, 0}, {1, 0, 13}, {2, 64, 32}};
   for (Platform platform : {Platform::Android, Platform::IOS}) {
-    ScopedPlatform p(platform);
     for (const auto& l : yuvLayouts)
       for (int degrees : {0, 90, 270}) {
         const CameraDescription cam{"0", LensDirection::Back, degrees};
-        const auto plain = ImageUtils::convertCameraImageUpright(makeYuv420Frame(picture, {l.pixelStride, 0, 0}), cam);
+        const auto plain = ImageUtils::convertCameraImageUpright(makeYuv420Frame(picture, {l.pixelStride, 0, 0}), cam, platform);
         CameraImage padded = makeYuv420Frame(picture, {l.pixelStride, l.lumaPad, l.chromaPad});
         // Padding bytes that a sheared read would pick up.
         for (int r = 0; r < padded.height; ++r)
           for (int k = 0; k < l.lumaPad && r + 1 < padded.height; ++k)
             padded.planes[0].bytes[static_cast<std::size_t>(r) * padded.planes[0].bytesPerRow + padded.width + k] = 0xEE;
-        const auto got = ImageUtils::convertCameraImageUpright(padded, cam);
+        const auto got = ImageUtils::convertCameraImageUpright(padded, cam, platform);
         ASSERT_TRUE(plain && got);
         EXPECT_EQ(got->pixels, plain->pixels) << "ps " << l.pixelStride << " pads " << l.lumaPad << "/" << l.chromaPad
                                               << " turn " << degrees;
@@ -238,14 +237,8 @@ TEST(Rotate, QuarterTurnsMovePixelsExactly) {
 TEST(Rotate, OnlyAndroidTurnsFramesBySensorOrientation) {
   const RgbImage img = test::randomImage(4, 2, 1);
   const CameraDescription cam{"1", LensDirection::Front, 270};
-  {
-    ScopedPlatform p(Platform::Android);
-    EXPECT_EQ(ImageUtils::uprightForCamera(img, cam).width, 2);
-  }
-  {
-    ScopedPlatform p(Platform::IOS);
-    EXPECT_EQ(ImageUtils::uprightForCamera(img, cam).width, 4);
-  }
+  EXPECT_EQ(ImageUtils::uprightForCamera(img, cam, Platform::Android).width, 2);
+  EXPECT_EQ(ImageUtils::uprightForCamera(img, cam, Platform::IOS).width, 4);
 }
 
 TEST(Rotate, ConvertUprightEqualsConvertThenTurn) {
@@ -255,7 +248,6 @@ TEST(Rotate, ConvertUprightEqualsConvertThenTurn) {
   const int orientations[] = {0, 90, 180, 270, -90, 450, 45};
   std::uint32_t seed = 1;
   for (Platform platform : {Platform::Android, Platform::IOS}) {
-    ScopedPlatform p(platform);
     for (const auto& size : sizes)
       for (int ps : {1, 2})
         for (int degrees : orientations) {
@@ -263,8 +255,8 @@ TEST(Rotate, ConvertUprightEqualsConvertThenTurn) {
           const CameraDescription cam{"1", LensDirection::Back, degrees};
           const auto twoSteps = ImageUtils::convertCameraImage(frame);
           ASSERT_TRUE(twoSteps.has_value());
-          const RgbImage expected = ImageUtils::uprightForCamera(*twoSteps, cam);
-          const auto fused = ImageUtils::convertCameraImageUpright(frame, cam);
+          const RgbImage expected = ImageUtils::uprightForCamera(*twoSteps, cam, platform);
+          const auto fused = ImageUtils::convertCameraImageUpright(frame, cam, platform);
           ASSERT_TRUE(fused.has_value());
           EXPECT_EQ(fused->width, expected.width);
           EXPECT_EQ(fused->height, expected.height);
@@ -272,10 +264,9 @@ TEST(Rotate, ConvertUprightEqualsConvertThenTurn) {
         }
   }
   // A frame that cannot be converted gives no image either way.
-  ScopedPlatform android(Platform::Android);
   CameraImage shortFrame = randomYuvFrame(40, 40, 2, 0, 0, 99);
   shortFrame.planes[0].bytes.resize(10);
-  EXPECT_FALSE(ImageUtils::convertCameraImageUpright(shortFrame, {"1", LensDirection::Back, 90}).has_value());
+  EXPECT_FALSE(ImageUtils::convertCameraImageUpright(shortFrame, {"1", LensDirection::Back, 90}, Platform::Android).has_value());
 }
 
 SdkConfig config(double sw, double sh, MaskView mask) {
@@ -352,4 +343,4 @@ TEST(RoundHalfAway, HalvesGoAwayFromZeroAndNaNIsZero) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -5,7 +5,7 @@
 #include "image/jpeg.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 // Four flat quadrants (red, green, blue, white) that survive JPEG and show
@@ -100,4 +100,4 @@ TEST(Jpeg, RealPhotoDecodes) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

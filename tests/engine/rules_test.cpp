@@ -9,7 +9,7 @@
 #include "face_validation.h"
 #include "utils/throttler.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 TEST(Throttler, RunsTheFirstOfABurstThenWaitsOutTheWindow) {
@@ -70,12 +70,9 @@ TEST(FaceRules, HeadTurnPercentBySideAreasCameraAndPlatform) {
       {"equal areas", Platform::IOS, front, 0.2, 0.2, 0},
       {"slight turn", Platform::Other, front, 0.3, 0.2, (0.6 - 0.5) / 0.3 * 100},
   };
-  for (const auto& c : cases) {
-    ScopedPlatform p(c.platform);
-    EXPECT_NEAR(FaceValidation::headTurnPercent(turnedFace(c.right, c.left), c.cam), c.want, 1e-9) << c.name;
-  }
-  ScopedPlatform p(Platform::IOS);
-  EXPECT_TRUE(std::isnan(FaceValidation::headTurnPercent(box(0.5, 0.5), front))) << "both areas 0";
+  for (const auto& c : cases)
+    EXPECT_NEAR(FaceValidation::headTurnPercent(turnedFace(c.right, c.left), c.cam, c.platform), c.want, 1e-9) << c.name;
+  EXPECT_TRUE(std::isnan(FaceValidation::headTurnPercent(box(0.5, 0.5), front, Platform::IOS))) << "both areas 0";
   EXPECT_TRUE(std::isnan(FaceValidation::computePercent(0, 0)));
 }
 
@@ -89,9 +86,8 @@ TEST(FaceRules, DetectionRule) {
       {"none in frame, one in crop", none, one, FaceValidationClass::VALID, true},
       {"none anywhere", none, none, FaceValidationClass::NO_FACE, false},
   };
-  ScopedPlatform p(Platform::IOS);
   for (const auto& c : cases) {
-    const DetectionVerdict v = FaceValidation::faceDetectValidation(c.whole, c.crop, front);
+    const DetectionVerdict v = FaceValidation::faceDetectValidation(c.whole, c.crop, front, Platform::IOS);
     EXPECT_EQ(v.verdict, c.want) << c.name;
     EXPECT_EQ(v.isValid, c.valid) << c.name;
     EXPECT_NEAR(v.percent, 0.0, 1e-9) << c.name;
@@ -197,4 +193,4 @@ TEST(CardTexts, MessagesAndNames) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace ekyc::test {
+namespace ekyc_sdk::test {
 
 std::filesystem::path sharedDir() {
   if (const char* env = std::getenv("EKYC_SHARED_DIR"); env && *env) return env;
@@ -47,4 +47,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-}  // namespace ekyc::test
+}  // namespace ekyc_sdk::test

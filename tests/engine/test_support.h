@@ -9,7 +9,7 @@
 
 #include "image/rgb_image.h"
 
-namespace ekyc::test {
+namespace ekyc_sdk::test {
 
 // EKYC_SHARED_DIR from the environment, else the compile-time default.
 std::filesystem::path sharedDir();
@@ -30,10 +30,10 @@ private:
   std::filesystem::path path_;
 };
 
-}  // namespace ekyc::test
+}  // namespace ekyc_sdk::test
 
 #define EKYC_REQUIRE_SHARED(var, rel)                                                      \
-  auto var##_opt = ::ekyc::test::sharedFile(rel);                                          \
+  auto var##_opt = ::ekyc_sdk::test::sharedFile(rel);                                          \
   if (!var##_opt) GTEST_SKIP() << "shared file " << (rel) << " not found under "          \
-                               << ::ekyc::test::sharedDir() << " (set EKYC_SHARED_DIR)"; \
+                               << ::ekyc_sdk::test::sharedDir() << " (set EKYC_SHARED_DIR)"; \
   const std::filesystem::path var = *var##_opt

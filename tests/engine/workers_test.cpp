@@ -12,7 +12,7 @@
 #include "utils/worker.h"
 #include "test_support.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 using namespace std::chrono_literals;
@@ -97,4 +97,4 @@ TEST(FaceLivenessIsolate, NoDetectionsGiveOneReplyWithoutScores) {
 }
 
 }  // namespace
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "shell/module_settings.h"
 #include "shell_test_scope.h"
@@ -95,7 +95,7 @@ TEST(AppConfig, CameraPresetsDependOnPlatformAndScreen) {
       {Platform::Android, ResolutionPreset::High, ResolutionPreset::High},
       {Platform::Other, ResolutionPreset::High, ResolutionPreset::High},
   };
-  const ekyc::CameraDescription camera{"0", ekyc::LensDirection::Back, 90};
+  const ekyc_sdk::CameraDescription camera{"0", ekyc_sdk::LensDirection::Back, 90};
   for (const auto& c : cases) {
     ShellTestScope scope(c.platform);
     const auto card = AppConfig::shared().getCameraController(camera);

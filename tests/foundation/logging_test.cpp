@@ -23,7 +23,7 @@ TEST(Logging, TokensNeverReachTheLog) {
   ekyc::testing::FakeHost host;
   ekyc::testing::RecordingNavigator nav;
   std::vector<std::string> lines;
-  log::setSink([&](log::Level, std::string_view l) { lines.emplace_back(l); });
+  ekyc_sdk::log::setSink([&](ekyc_sdk::log::Level, std::string_view l) { lines.emplace_back(l); });
 
   const std::string partnerToken = "hux-partner-token-5f2a9c";
   const std::string csrfToken = "csrf-token-77e1b0";
@@ -36,13 +36,13 @@ TEST(Logging, TokensNeverReachTheLog) {
                                               {"screen_id", "/capture_front_id"}})
                                  .dump();
   ASSERT_TRUE(host.send("config", "set_config", bridge::Value(config))->success);
-  log::debug("configuration: " + config);
+  ekyc_sdk::log::debug("configuration: " + config);
   AppData::shared().setValue(QString::fromStdString(sessionToken));
 
-  log::debug("POST /lead/step-one headers: {Authorization: Bearer " + sessionToken + ", token-key: " + partnerToken +
+  ekyc_sdk::log::debug("POST /lead/step-one headers: {Authorization: Bearer " + sessionToken + ", token-key: " + partnerToken +
              ", X-CSRF-TOKEN: " + csrfToken + "}");
   EKYC_LOG(Info) << "answer: {\"jwt\": \"" << sessionToken << "\"}";
-  log::setSink({});
+  ekyc_sdk::log::setSink({});
 
   ASSERT_GE(lines.size(), 3u);
   for (const std::string& line : lines) {

@@ -100,7 +100,7 @@ struct StartCase {
 TEST(StartUp, CamerasThenSplashOrAClearFailure) {
   const StartCase cases[] = {
       {"two cameras",
-       platform::CameraListResult::ok({{"0", LensDirection::Back, 90}, {"1", LensDirection::Front, 270}}), true, 2, ""},
+       platform::CameraListResult::ok({{"0", ekyc_sdk::LensDirection::Back, 90}, {"1", ekyc_sdk::LensDirection::Front, 270}}), true, 2, ""},
       {"no camera", platform::CameraListResult::ok({}), true, 0, ""},
       {"camera error", platform::CameraListResult::cameraFailure("CameraAccessDenied"), true, 0,
        "Error in fetching the cameras: CameraAccessDenied"},
@@ -109,13 +109,13 @@ TEST(StartUp, CamerasThenSplashOrAClearFailure) {
   for (const auto& c : cases) {
     ShellTestScope scope;
     std::vector<std::string> lines;
-    log::setSink([&](log::Level, std::string_view l) { lines.emplace_back(l); });
+    ekyc_sdk::log::setSink([&](ekyc_sdk::log::Level, std::string_view l) { lines.emplace_back(l); });
     CameraList::set({});
     platform::SimulatedCameraService service(c.cameras);
     EkycModule module({&service, nullptr});
     std::optional<bool> started;
     module.start([&](bool ok, const QString&) { started = ok; });
-    log::setSink({});
+    ekyc_sdk::log::setSink({});
     ASSERT_TRUE(started) << c.name;
     EXPECT_EQ(*started, c.starts) << c.name;
     EXPECT_EQ(service.calls(), 1) << c.name;

@@ -25,7 +25,7 @@ class SplashFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     splash = std::make_unique<SplashScreen>();
-    splash->start({CameraDescription{"0", LensDirection::Back, 90}});
+    splash->start({ekyc_sdk::CameraDescription{"0", ekyc_sdk::LensDirection::Back, 90}});
     StateRegistry::shared().get<EKycStepOneNotifier>().setPartnerCode(QStringLiteral("before"));
   }
 

@@ -41,7 +41,7 @@ private:
 };
 
 TEST(CaptureStorage, DirectoryAndFilesAreOwnerOnlyAndGoneWithTheStorage) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   PermissiveUmask umask;
   std::string directory;
   {
@@ -63,7 +63,7 @@ TEST(CaptureStorage, DirectoryAndFilesAreOwnerOnlyAndGoneWithTheStorage) {
 }
 
 TEST(CaptureStorage, ANewCaptureReplacesTheOldOneWhole) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   CaptureStorage storage(parent.path().string());
   ASSERT_TRUE(storage.write(kBackImageName, bytesOf("first, longer picture")).ok());
   ASSERT_TRUE(storage.write(kBackImageName, bytesOf("second")).ok());
@@ -72,7 +72,7 @@ TEST(CaptureStorage, ANewCaptureReplacesTheOldOneWhole) {
 }
 
 TEST(CaptureStorage, ALinkAtTheCaptureNameIsReplacedNeverWrittenThrough) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   CaptureStorage storage(parent.path().string());
   const fs::path victim = parent.path() / "victim.txt";
   { std::ofstream(victim) << "precious"; }
@@ -88,7 +88,7 @@ TEST(CaptureStorage, ALinkAtTheCaptureNameIsReplacedNeverWrittenThrough) {
 }
 
 TEST(CaptureStorage, NamesThatLeaveTheDirectoryAreRefused) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   CaptureStorage storage(parent.path().string());
   for (std::string_view name : {"", ".", "..", "../escape.jpg", "sub/x.jpg", "/etc/passwd"}) {
     SCOPED_TRACE(std::string(name));
@@ -101,7 +101,7 @@ TEST(CaptureStorage, NamesThatLeaveTheDirectoryAreRefused) {
 }
 
 TEST(CaptureStorage, AFullDiskGivesAnErrorAndLeavesNoPartialFile) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   CaptureStorage storage(parent.path().string());
   ASSERT_TRUE(storage.write(kFrontImageName, bytesOf("the earlier capture")).ok());
   // A file-size limit makes writes fail as a full disk does (the signal it
@@ -122,7 +122,7 @@ TEST(CaptureStorage, AFullDiskGivesAnErrorAndLeavesNoPartialFile) {
 }
 
 TEST(CaptureStorage, ClearingEmptiesTheDirectoryAndKeepsItUsable) {
-  test::TempDir parent;
+  ekyc_sdk::test::TempDir parent;
   CaptureStorage storage(parent.path().string());
   for (std::string_view name : {kFrontImageName, kBackImageName, kLivenessImageName, kLivenessBakedImageName, kVideoName})
     ASSERT_TRUE(storage.write(name, bytesOf("x")).ok());

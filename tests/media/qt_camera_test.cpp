@@ -24,7 +24,7 @@ TEST(QtCamera, AMachineWithoutCamerasListsNoneAndOpensNone) {
   EXPECT_FALSE(list->failed) << list->error;
   EXPECT_TRUE(list->cameras.empty());
 
-  auto controller = service.createController({{"no-such-camera", LensDirection::Back, 0}});
+  auto controller = service.createController({{"no-such-camera", ekyc_sdk::LensDirection::Back, 0}});
   std::optional<CameraResult> opened;
   controller->initialize([&](const CameraResult& r) { opened = r; });
   scheduler.runDue();
@@ -32,7 +32,7 @@ TEST(QtCamera, AMachineWithoutCamerasListsNoneAndOpensNone) {
   EXPECT_EQ(opened->errorCode, camera_error::kNoCamera);
   EXPECT_TRUE(opened->errorText.contains("no-such-camera")) << opened->errorText.toStdString();
   EXPECT_FALSE(controller->isInitialized());
-  EXPECT_EQ(controller->startImageStream([](CameraImage) {}).errorCode, camera_error::kNotInitialized);
+  EXPECT_EQ(controller->startImageStream([](ekyc_sdk::CameraImage) {}).errorCode, camera_error::kNotInitialized);
   EXPECT_TRUE(controller->previewImage().isNull());
 }
 
@@ -48,8 +48,8 @@ struct Yuv {
     for (auto* p : {&y, &u, &v})
       for (auto& b : *p) b = static_cast<std::uint8_t>(rng());
   }
-  CameraImage tight() const {
-    CameraImage f{ImageFormatGroup::Yuv420, w, h, {}};
+  ekyc_sdk::CameraImage tight() const {
+    ekyc_sdk::CameraImage f{ekyc_sdk::ImageFormatGroup::Yuv420, w, h, {}};
     f.planes = {{y, w, 1, w, h}, {u, cw, 1, cw, ch}, {v, cw, 1, cw, ch}};
     return f;
   }
@@ -112,11 +112,11 @@ TEST(QtCamera, YuvFramesMapToEngineFramesWithTheSameSamples) {
     QString error;
     const auto mapped = engineFrameFromVideoFrame(yuvFrame(c.format, samples), &error);
     ASSERT_TRUE(mapped.has_value()) << error.toStdString();
-    EXPECT_EQ(mapped->format, ImageFormatGroup::Yuv420);
+    EXPECT_EQ(mapped->format, ekyc_sdk::ImageFormatGroup::Yuv420);
     EXPECT_EQ(mapped->width, c.w);
     EXPECT_EQ(mapped->height, c.h);
-    const auto got = ImageUtils::convertCameraImage(*mapped);
-    const auto want = ImageUtils::convertCameraImage(samples.tight());
+    const auto got = ekyc_sdk::ImageUtils::convertCameraImage(*mapped);
+    const auto want = ekyc_sdk::ImageUtils::convertCameraImage(samples.tight());
     ASSERT_TRUE(got && want);
     EXPECT_EQ(got->pixels, want->pixels);
   }
@@ -132,8 +132,8 @@ TEST(QtCamera, RgbFramesMapToBgraWithTheSamePicture) {
   };
   const int w = 13, h = 7;
   std::mt19937 rng(5);
-  RgbImage picture(w, h);
-  for (auto& p : picture.pixels) p = RgbImage::pack(rng(), rng(), rng());
+  ekyc_sdk::RgbImage picture(w, h);
+  for (auto& p : picture.pixels) p = ekyc_sdk::RgbImage::pack(rng(), rng(), rng());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
     QVideoFrame frame(QVideoFrameFormat(QSize(w, h), c.format));
@@ -144,9 +144,9 @@ TEST(QtCamera, RgbFramesMapToBgraWithTheSamePicture) {
         uchar* o = frame.bits(0) + std::size_t(frame.bytesPerLine(0)) * r + 4 * x;
         for (int i = 0; i < 4; ++i) {
           switch (c.order[i]) {
-            case 'R': o[i] = RgbImage::red(p); break;
-            case 'G': o[i] = RgbImage::green(p); break;
-            case 'B': o[i] = RgbImage::blue(p); break;
+            case 'R': o[i] = ekyc_sdk::RgbImage::red(p); break;
+            case 'G': o[i] = ekyc_sdk::RgbImage::green(p); break;
+            case 'B': o[i] = ekyc_sdk::RgbImage::blue(p); break;
             case 'A': o[i] = 255; break;
             default: o[i] = 0x5A; break;  // an unused byte must not become alpha
           }
@@ -156,8 +156,8 @@ TEST(QtCamera, RgbFramesMapToBgraWithTheSamePicture) {
     QString error;
     const auto mapped = engineFrameFromVideoFrame(frame, &error);
     ASSERT_TRUE(mapped.has_value()) << error.toStdString();
-    EXPECT_EQ(mapped->format, ImageFormatGroup::Bgra8888);
-    const auto got = ImageUtils::convertCameraImage(*mapped);
+    EXPECT_EQ(mapped->format, ekyc_sdk::ImageFormatGroup::Bgra8888);
+    const auto got = ekyc_sdk::ImageUtils::convertCameraImage(*mapped);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->pixels, picture.pixels);
   }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
 #include "platform/capture_storage.h"
@@ -40,9 +40,9 @@ QImage solid(QRgb colour, int w = 64, int h = 64) {
   return img;
 }
 
-RgbImage rgbOf(const QImage& image) {
+ekyc_sdk::RgbImage rgbOf(const QImage& image) {
   const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-  RgbImage out(rgba.width(), rgba.height());
+  ekyc_sdk::RgbImage out(rgba.width(), rgba.height());
   for (int y = 0; y < rgba.height(); ++y)
     std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width, rgba.constScanLine(y),
                 static_cast<std::size_t>(out.width) * 4);
@@ -50,7 +50,7 @@ RgbImage rgbOf(const QImage& image) {
 }
 
 // Mean absolute difference over the three colour channels.
-double meanDifference(const RgbImage& a, const RgbImage& b) {
+double meanDifference(const ekyc_sdk::RgbImage& a, const ekyc_sdk::RgbImage& b) {
   if (a.width != b.width || a.height != b.height) return 1e9;
   double sum = 0;
   for (std::size_t i = 0; i < a.pixels.size(); ++i)
@@ -59,9 +59,9 @@ double meanDifference(const RgbImage& a, const RgbImage& b) {
 }
 
 // The colour near the middle of an image, to tell pictures apart.
-QRgb middleColour(const RgbImage& img) {
+QRgb middleColour(const ekyc_sdk::RgbImage& img) {
   const std::uint32_t p = img.at(img.width / 2, img.height / 2);
-  return qRgb(RgbImage::red(p), RgbImage::green(p), RgbImage::blue(p));
+  return qRgb(ekyc_sdk::RgbImage::red(p), ekyc_sdk::RgbImage::green(p), ekyc_sdk::RgbImage::blue(p));
 }
 
 bool near(QRgb a, QRgb b, int tolerance = 12) {
@@ -77,8 +77,8 @@ protected:
                                          ResolutionPreset preset = ResolutionPreset::Low,
                                          std::optional<FrameFormat> format = std::nullopt) {
     CameraControllerOptions options;
-    options.camera = name == "1" ? CameraDescription{"1", LensDirection::Front, 270}
-                                 : CameraDescription{name, LensDirection::Back, 90};
+    options.camera = name == "1" ? ekyc_sdk::CameraDescription{"1", ekyc_sdk::LensDirection::Front, 270}
+                                 : ekyc_sdk::CameraDescription{name, ekyc_sdk::LensDirection::Back, 90};
     options.preset = preset;
     options.frameFormat = format;
     auto controller = service.createController(options);
@@ -91,22 +91,22 @@ protected:
 
   struct Seen {
     std::int64_t atMs;
-    CameraImage frame;
+    ekyc_sdk::CameraImage frame;
   };
   void stream(CameraController& controller) {
     const CameraResult r = controller.startImageStream(
-        [this](CameraImage frame) { seen.push_back({scheduler.nowMs(), std::move(frame)}); });
+        [this](ekyc_sdk::CameraImage frame) { seen.push_back({scheduler.nowMs(), std::move(frame)}); });
     ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
   }
-  RgbImage upright(const CameraImage& frame, const CameraController& c) {
-    auto img = ImageUtils::convertCameraImageUpright(frame, c.description());
+  ekyc_sdk::RgbImage upright(const ekyc_sdk::CameraImage& frame, const CameraController& c) {
+    auto img = ekyc_sdk::ImageUtils::convertCameraImageUpright(frame, c.description(), PlatformInfo::current());
     EXPECT_TRUE(img.has_value());
-    return img.value_or(RgbImage{});
+    return img.value_or(ekyc_sdk::RgbImage{});
   }
 
   ScopedPlatform android{Platform::Android};
   VirtualScheduler scheduler;
-  test::TempDir dir;
+  ekyc_sdk::test::TempDir dir;
   CaptureStorage storage{dir.path().string()};
   SimulatedCameraService service{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
   std::vector<Seen> seen;
@@ -135,7 +135,7 @@ TEST_F(SimulatedCameraTest, PlaysATimelineOnTheVirtualClock) {
 }
 
 TEST_F(SimulatedCameraTest, PlaysAFolderInNameOrderAndLoops) {
-  test::TempDir folder;
+  ekyc_sdk::test::TempDir folder;
   const QRgb colours[] = {qRgb(250, 0, 0), qRgb(0, 250, 0), qRgb(0, 0, 250)};
   // Saved out of order: the name decides.
   ASSERT_TRUE(solid(colours[2]).save(QString::fromStdString((folder.path() / "c.png").string())));
@@ -158,15 +158,15 @@ TEST_F(SimulatedCameraTest, FramesComeInThePlatformsFormatAndOrientation) {
     const char* name;
     Platform platform;
     int rowPadding;
-    ImageFormatGroup format;
+    ekyc_sdk::ImageFormatGroup format;
     int planes;
     bool turned;  // delivered as the sensor sees it
   };
   const Case cases[] = {
-      {"android", Platform::Android, 0, ImageFormatGroup::Yuv420, 3, true},
-      {"android, padded rows", Platform::Android, 48, ImageFormatGroup::Yuv420, 3, true},
-      {"ios", Platform::IOS, 0, ImageFormatGroup::Bgra8888, 1, false},
-      {"ios, padded rows", Platform::IOS, 64, ImageFormatGroup::Bgra8888, 1, false},
+      {"android", Platform::Android, 0, ekyc_sdk::ImageFormatGroup::Yuv420, 3, true},
+      {"android, padded rows", Platform::Android, 48, ekyc_sdk::ImageFormatGroup::Yuv420, 3, true},
+      {"ios", Platform::IOS, 0, ekyc_sdk::ImageFormatGroup::Bgra8888, 1, false},
+      {"ios, padded rows", Platform::IOS, 64, ekyc_sdk::ImageFormatGroup::Bgra8888, 1, false},
   };
   const QImage picture = quarters(300, 400);
   for (const Case& c : cases)
@@ -176,30 +176,30 @@ TEST_F(SimulatedCameraTest, FramesComeInThePlatformsFormatAndOrientation) {
       SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, &storage, 30, c.rowPadding, 0}};
       cameras.scene(name).showPicture(picture);
       CameraControllerOptions options;
-      options.camera = std::string(name) == "0" ? CameraDescription{"0", LensDirection::Back, 90}
-                                                : CameraDescription{"1", LensDirection::Front, 270};
+      options.camera = std::string(name) == "0" ? ekyc_sdk::CameraDescription{"0", ekyc_sdk::LensDirection::Back, 90}
+                                                : ekyc_sdk::CameraDescription{"1", ekyc_sdk::LensDirection::Front, 270};
       options.preset = ResolutionPreset::Low;
       auto camera = cameras.createController(options);
       camera->initialize({});
       scheduler.runDue();
       ASSERT_TRUE(camera->isInitialized());
       EXPECT_EQ(camera->previewSize(), QSize(320, 240));
-      std::optional<CameraImage> frame;
-      ASSERT_TRUE(camera->startImageStream([&](CameraImage f) { frame = std::move(f); }).ok());
+      std::optional<ekyc_sdk::CameraImage> frame;
+      ASSERT_TRUE(camera->startImageStream([&](ekyc_sdk::CameraImage f) { frame = std::move(f); }).ok());
       ASSERT_TRUE(frame.has_value());
       EXPECT_EQ(frame->format, c.format);
       EXPECT_EQ(static_cast<int>(frame->planes.size()), c.planes);
       EXPECT_EQ(QSize(frame->width, frame->height), c.turned ? QSize(320, 240) : QSize(240, 320));
-      const int rowBytes = c.format == ImageFormatGroup::Bgra8888 ? frame->width * 4 : frame->width;
+      const int rowBytes = c.format == ekyc_sdk::ImageFormatGroup::Bgra8888 ? frame->width * 4 : frame->width;
       EXPECT_EQ(frame->planes[0].bytesPerRow, rowBytes + c.rowPadding);
       if (c.planes == 3) EXPECT_EQ(frame->planes[1].bytesPerPixel, 2);
       // Turned back as the engine does, the frame is the picture the preview shows.
-      const RgbImage shown = rgbOf(camera->previewImage());
+      const ekyc_sdk::RgbImage shown = rgbOf(camera->previewImage());
       ASSERT_EQ(QSize(shown.width, shown.height), QSize(240, 320));
-      const RgbImage got = upright(*frame, *camera);
+      const ekyc_sdk::RgbImage got = upright(*frame, *camera);
       EXPECT_LT(meanDifference(got, shown), 4.0);
-      EXPECT_TRUE(near(middleColour(ImageUtils::crop(got, {0, 0, 100, 100})), qRgb(220, 30, 30)));
-      EXPECT_TRUE(near(middleColour(ImageUtils::crop(got, {140, 220, 100, 100})), qRgb(240, 240, 240)));
+      EXPECT_TRUE(near(middleColour(ekyc_sdk::ImageUtils::crop(got, {0, 0, 100, 100})), qRgb(220, 30, 30)));
+      EXPECT_TRUE(near(middleColour(ekyc_sdk::ImageUtils::crop(got, {140, 220, 100, 100})), qRgb(240, 240, 240)));
     }
 }
 
@@ -222,8 +222,8 @@ TEST_F(SimulatedCameraTest, AStillPictureIsTheFrameShown) {
   const auto bytes = storage.read(kStillPictureName);
   ASSERT_TRUE(bytes.has_value());
   // Stored as the sensor sees it, with the tag that turns it upright.
-  EXPECT_EQ(jpeg::exifOrientation(*bytes), 6);
-  const auto decoded = jpeg::decode(*bytes);
+  EXPECT_EQ(ekyc_sdk::jpeg::exifOrientation(*bytes), 6);
+  const auto decoded = ekyc_sdk::jpeg::decode(*bytes);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_LT(meanDifference(*decoded, rgbOf(camera->previewImage())), 2.0);
 }
@@ -260,7 +260,7 @@ TEST_F(SimulatedCameraTest, TheRecordedVideoDecodesBackToTheFramesShown) {
     SimulatedCameraService one{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
     one.scene("1").showPicture(picture);
     CameraControllerOptions options;
-    options.camera = {"1", LensDirection::Front, 270};
+    options.camera = {"1", ekyc_sdk::LensDirection::Front, 270};
     options.preset = ResolutionPreset::Medium;
     auto c = one.createController(options);
     c->initialize({});
@@ -293,13 +293,13 @@ TEST_F(SimulatedCameraTest, FailuresAreValuesWithAClearText) {
 
   // Before initialisation.
   CameraControllerOptions options;
-  options.camera = {"0", LensDirection::Back, 90};
+  options.camera = {"0", ekyc_sdk::LensDirection::Back, 90};
   options.preset = ResolutionPreset::Low;
   auto fresh = service.createController(options);
   fresh->takePicture(keep);
   scheduler.runDue();
   expectFailure("picture before initialisation", r, camera_error::kNotInitialized);
-  EXPECT_EQ(fresh->startImageStream([](CameraImage) {}).errorCode, camera_error::kNotInitialized);
+  EXPECT_EQ(fresh->startImageStream([](ekyc_sdk::CameraImage) {}).errorCode, camera_error::kNotInitialized);
 
   // A camera that fails to open, then opens once the fault is gone.
   service.scene("0").setOpenFault("camera in use by another app");
@@ -381,7 +381,7 @@ TEST_F(SimulatedCameraTest, FailuresAreValuesWithAClearText) {
 
   // Unreadable sources.
   EXPECT_EQ(service.scene("0").playFolder("/nonexistent-folder").errorCode, camera_error::kUnsupported);
-  test::TempDir empty;
+  ekyc_sdk::test::TempDir empty;
   const CameraResult none = service.scene("0").playFolder(QString::fromStdString(empty.path().string()));
   EXPECT_FALSE(none.ok());
   EXPECT_TRUE(none.errorText.contains(QString::fromStdString(empty.path().string())));
@@ -398,7 +398,7 @@ TEST_F(SimulatedCameraTest, PlaysTheSharedPortrait) {
   auto camera = open("1", ResolutionPreset::High);
   stream(*camera);
   ASSERT_EQ(seen.size(), 1u);
-  const RgbImage frame = upright(seen[0].frame, *camera);
+  const ekyc_sdk::RgbImage frame = upright(seen[0].frame, *camera);
   EXPECT_EQ(QSize(frame.width, frame.height), QSize(720, 1280));
   EXPECT_LT(meanDifference(frame, rgbOf(camera->previewImage())), 4.0);
 }

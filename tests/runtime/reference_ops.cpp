@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace ekyc::runtime::reference {
+namespace ekyc_sdk::runtime::reference {
 namespace {
 
 using Values = std::vector<double>;
@@ -204,4 +204,4 @@ std::vector<std::vector<double>> run(const ModelGraph& g, const std::vector<floa
   return outputs;
 }
 
-}  // namespace ekyc::runtime::reference
+}  // namespace ekyc_sdk::runtime::reference

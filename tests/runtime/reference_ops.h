@@ -5,9 +5,9 @@
 
 #include "runtime/model_graph.h"
 
-namespace ekyc::runtime::reference {
+namespace ekyc_sdk::runtime::reference {
 
 // Runs the graph on input 0 and returns every subgraph output.
 std::vector<std::vector<double>> run(const ModelGraph& graph, const std::vector<float>& input);
 
-}  // namespace ekyc::runtime::reference
+}  // namespace ekyc_sdk::runtime::reference

@@ -13,7 +13,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/model_writer.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
 // A small valid model: input [1,4,4,2] -> CONV_2D (float16 weights) -> RELU -> output.
@@ -296,4 +296,4 @@ TEST(LoaderRejects, MissingFileNamesThePath) {
 }
 
 }  // namespace
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

@@ -11,7 +11,7 @@
 #include "runtime/model_graph.h"
 #include "runtime/model_writer.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
 std::vector<float> randomValues(std::size_t n, std::mt19937& rng, float scale = 1.0f) {
@@ -340,9 +340,9 @@ TEST(RuntimeInputs, WrongInputSizeIsRefused) {
 }
 
 }  // namespace
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
 // A result that no operator reads and that is not a model output still gets
@@ -366,9 +366,9 @@ TEST(RuntimeModels, UnreadIntermediateResultsStillRun) {
 }
 
 }  // namespace
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
 TEST(RuntimeModels, ThreadPoolGivesTheSameResults) {
@@ -388,4 +388,4 @@ TEST(RuntimeModels, ThreadPoolGivesTheSameResults) {
 }
 
 }  // namespace
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

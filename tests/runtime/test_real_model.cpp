@@ -13,7 +13,7 @@
 #include "reference_ops.h"
 #include <random>
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
 std::string sharedDir() {
@@ -81,4 +81,4 @@ TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
 }
 
 }  // namespace
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

@@ -3,7 +3,7 @@
 // virtual clock: route history, notices, configuration, session token, host
 // handlers and platform.
 #include "bridge/host_channels.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/navigator_helper.h"

@@ -32,7 +32,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using namespace ekyc;
+using namespace ekyc_sdk;
 
 namespace {
 
@@ -216,6 +216,7 @@ SdkConfig sdkConfig(const Options& o, bool face) {
   c.screenSize = o.screen;
   c.maskView = o.mask ? *o.mask : (face ? SdkConfig::livenessMask(o.screen) : SdkConfig::cardMask(o.screen));
   c.validationStep = o.side.value_or(ValidationStep::CARDFRONT);
+  c.platform = o.platform;
   const LensDirection lens = o.camera.value_or(face ? LensDirection::Front : LensDirection::Back);
   c.cameraDescription = {lens == LensDirection::Front ? "1" : "0", lens,
                          o.sensor.value_or(lens == LensDirection::Front ? 270 : 90)};
@@ -272,7 +273,7 @@ int runFace(const Options& o, const std::vector<Input>& inputs) {
     } else {
       // The frame as the sensor delivers it: the engine turns Android frames
       // clockwise by the sensor orientation, so they are made turned back.
-      RgbImage sensorView = PlatformInfo::isAndroid()
+      RgbImage sensorView = config.platform == Platform::Android
                                 ? ImageUtils::rotateClockwise(*picture, (360 - config.cameraDescription.sensorOrientation) % 360)
                                 : *picture;
       CameraImage frame = o.bgra ? makeBgraFrame(sensorView) : makeYuv420Frame(sensorView, {2, 0, 0});
@@ -356,7 +357,6 @@ int runCard(const Options& o, const std::vector<Input>& inputs) {
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   if (o.quiet) log::setMinLevel(log::Level::Error);
-  PlatformInfo::set(o.platform);
   const std::vector<Input> inputs = collect(o.inputs);
   return o.mode == "face" ? runFace(o, inputs) : runCard(o, inputs);
 }

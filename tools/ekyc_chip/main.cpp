@@ -256,7 +256,7 @@ int readChip(const Args& a) {
 
 int main(int argc, char** argv) {
   // Only problems reach stderr; the JSON on stdout is the result.
-  ekyc::log::setMinLevel(ekyc::log::Level::Warning);
+  ekyc_sdk::log::setMinLevel(ekyc_sdk::log::Level::Warning);
   std::string problem;
   auto args = parseArgs(argc, argv, problem);
   if (!args) return usage(problem);

@@ -5,7 +5,7 @@
 #include "api/http_exchange.h"
 #include "api/models/response/base_response_model.h"
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/toast_helper.h"
@@ -96,7 +96,7 @@ HeaderList ApiHelper::getHeader() {
   if (token.isEmpty()) {
     h.append(Header("deviceType", deviceType));
   } else {
-    log::addSecret(token.toStdString());
+    ekyc_sdk::log::addSecret(token.toStdString());
     h.append(Header("Authorization", "Bearer " + token.toUtf8()));
   }
   return h;

@@ -5,7 +5,7 @@
 
 #include "api/http_exchange.h"
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "helpers/toast_helper.h"
 #include "shell/module_settings.h"
@@ -38,8 +38,8 @@ HeaderList ApiHUXHelper::getHeaderFileUPload() {
   const AppConfig& config = AppConfig::shared();
   const QByteArray token = headerValue(config.huxTokenKey());
   const QByteArray csrf = headerValue(config.huxXCsrfToken());
-  log::addSecret(token.toStdString());
-  log::addSecret(csrf.toStdString());
+  ekyc_sdk::log::addSecret(token.toStdString());
+  ekyc_sdk::log::addSecret(csrf.toStdString());
   HeaderList h;
   h.append(Header("Content-Type", "multipart/form-data"));
   h.append(Header("TokenKey", token));

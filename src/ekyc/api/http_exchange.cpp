@@ -51,7 +51,7 @@ QSslConfiguration tlsConfiguration() {
 void registerTokensIn(const QByteArray& body) {
   static const QRegularExpression jwt(QStringLiteral("\"jwt\"\\s*:\\s*\"([^\"]+)\""));
   auto it = jwt.globalMatch(QString::fromUtf8(body));
-  while (it.hasNext()) log::addSecret(it.next().captured(1).toStdString());
+  while (it.hasNext()) ekyc_sdk::log::addSecret(it.next().captured(1).toStdString());
 }
 
 bool isTransportError(QNetworkReply::NetworkError e) {

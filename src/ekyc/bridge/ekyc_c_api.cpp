@@ -11,7 +11,7 @@
 
 #include "bridge/host_channels.h"
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "platform/host_transport.h"
 #include "shell/ekyc_module.h"
 #include "shell/module_settings.h"
@@ -71,7 +71,7 @@ ekyc_module* ekyc_module_create(const char* settings_json, const char** error_ou
   if (settings_json) {
     QString error;
     if (!ekyc::ModuleSettings::shared().loadJson(QByteArray(settings_json), &error)) {
-      ekyc::log::error("module settings refused: " + error.toStdString());
+      ekyc_sdk::log::error("module settings refused: " + error.toStdString());
       if (error_out) *error_out = "settings are not valid";
       return nullptr;
     }

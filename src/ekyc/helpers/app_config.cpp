@@ -3,14 +3,14 @@
 #include <cctype>
 
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "shell/module_settings.h"
 
 namespace ekyc {
 
 namespace {
 void registerSecret(const std::optional<QString>& value) {
-  if (value && !value->isEmpty()) log::addSecret(value->toStdString());
+  if (value && !value->isEmpty()) ekyc_sdk::log::addSecret(value->toStdString());
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ void AppConfig::setConfigHux(std::optional<QString> url, std::optional<QString> 
   emit changed();
 }
 
-platform::CameraControllerOptions AppConfig::getCameraController(const CameraDescription& camera) const {
+platform::CameraControllerOptions AppConfig::getCameraController(const ekyc_sdk::CameraDescription& camera) const {
   platform::CameraControllerOptions o;
   o.camera = camera;
   o.preset = PlatformInfo::isIOS() ? platform::ResolutionPreset::VeryHigh : platform::ResolutionPreset::High;
@@ -75,7 +75,7 @@ platform::CameraControllerOptions AppConfig::getCameraController(const CameraDes
   return o;
 }
 
-platform::CameraControllerOptions AppConfig::getCameraControllerLiveness(const CameraDescription& camera) const {
+platform::CameraControllerOptions AppConfig::getCameraControllerLiveness(const ekyc_sdk::CameraDescription& camera) const {
   platform::CameraControllerOptions o;
   o.camera = camera;
   o.preset = platform::ResolutionPreset::High;

@@ -73,8 +73,8 @@ public:
 
   // Controller options of the ID-card capture screens (1080p on iOS, 720p elsewhere)
   // and of the face-video screens (720p everywhere); no sound, platform frame format.
-  platform::CameraControllerOptions getCameraController(const CameraDescription& camera) const;
-  platform::CameraControllerOptions getCameraControllerLiveness(const CameraDescription& camera) const;
+  platform::CameraControllerOptions getCameraController(const ekyc_sdk::CameraDescription& camera) const;
+  platform::CameraControllerOptions getCameraControllerLiveness(const ekyc_sdk::CameraDescription& camera) const;
 
   // Forgets everything (tests only; the module never resets its configuration).
   void resetForTesting();

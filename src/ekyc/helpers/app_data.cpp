@@ -10,7 +10,7 @@ AppData& AppData::shared() {
 }
 
 void AppData::setValue(const QString& token) {
-  if (!token.isEmpty()) log::addSecret(token.toStdString());
+  if (!token.isEmpty()) ekyc_sdk::log::addSecret(token.toStdString());
   m_values.insert(kJwtKey, token);
 }
 

@@ -8,12 +8,12 @@ namespace ekyc {
 
 class CameraList {
 public:
-  static const std::vector<CameraDescription>& get() { return list(); }
-  static void set(std::vector<CameraDescription> cameras) { list() = std::move(cameras); }
+  static const std::vector<ekyc_sdk::CameraDescription>& get() { return list(); }
+  static void set(std::vector<ekyc_sdk::CameraDescription> cameras) { list() = std::move(cameras); }
 
 private:
-  static std::vector<CameraDescription>& list() {
-    static std::vector<CameraDescription> cameras;
+  static std::vector<ekyc_sdk::CameraDescription>& list() {
+    static std::vector<ekyc_sdk::CameraDescription> cameras;
     return cameras;
   }
 };

@@ -2,7 +2,7 @@
 
 #include "bridge/host_channels.h"
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "helpers/navigator_helper.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"

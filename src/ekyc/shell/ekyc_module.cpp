@@ -47,14 +47,14 @@ void EkycModule::start(std::function<void(bool, const QString&)> done) {
 }
 
 void EkycModule::finishStart(const platform::CameraListResult& result, std::function<void(bool, const QString&)> done) {
-  std::vector<CameraDescription> cameras;
+  std::vector<ekyc_sdk::CameraDescription> cameras;
   if (!result.failed) {
     cameras = result.cameras;
   } else if (result.cameraError) {
-    log::error("Error in fetching the cameras: " + result.error);
+    ekyc_sdk::log::error("Error in fetching the cameras: " + result.error);
   } else {
     const QString error = QStringLiteral("start-up failed while listing cameras: ") + QString::fromStdString(result.error);
-    log::error(error.toStdString());
+    ekyc_sdk::log::error(error.toStdString());
     emit startFailed(error);
     if (done) done(false, error);
     return;

@@ -72,7 +72,7 @@ std::optional<SetConfigRequest> parseSetConfig(const QString& argument, QString*
 
   // Secrets are known from here on, before anything could log them.
   for (const auto* secret : {&v.huxTokenKey, &v.huxXCsrfToken})
-    if (*secret && !(*secret)->isEmpty()) log::addSecret((*secret)->toStdString());
+    if (*secret && !(*secret)->isEmpty()) ekyc_sdk::log::addSecret((*secret)->toStdString());
 
   auto ratio = doc.find("logo_ratio");
   if (ratio == doc.end() || ratio->is_null())
@@ -94,7 +94,7 @@ SplashScreen::SplashScreen(QObject* parent) : QObject(parent) {}
 
 void SplashScreen::start() { start(CameraList::get()); }
 
-void SplashScreen::start(const std::vector<CameraDescription>& cameras) {
+void SplashScreen::start(const std::vector<ekyc_sdk::CameraDescription>& cameras) {
   StateRegistry::shared().get<EKycStepOneNotifier>().setCameras(cameras);
   QPointer<SplashScreen> page(this);
   bridge::HostChannels::setHandler(

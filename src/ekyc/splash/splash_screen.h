@@ -32,7 +32,7 @@ public:
 
   explicit SplashScreen(QObject* parent = nullptr);
   // Hands the cameras to step one and installs the "config" handler.
-  void start(const std::vector<CameraDescription>& cameras);
+  void start(const std::vector<ekyc_sdk::CameraDescription>& cameras);
   // start() with the camera list found at module start-up (QML pages).
   Q_INVOKABLE void start();
 

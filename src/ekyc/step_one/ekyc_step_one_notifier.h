@@ -59,9 +59,9 @@ public:
   const std::optional<api::StepOneResponseModel>& stepOneResponseModel() const { return m_stepOneResponseModel; }
   const std::optional<QString>& sessionToConfirmed() const { return m_sessionToConfirmed; }
 
-  const std::vector<CameraDescription>& cameras() const { return m_cameras; }
+  const std::vector<ekyc_sdk::CameraDescription>& cameras() const { return m_cameras; }
   // Stores without notifying.
-  void setCameras(std::vector<CameraDescription> cameras) { m_cameras = std::move(cameras); }
+  void setCameras(std::vector<ekyc_sdk::CameraDescription> cameras) { m_cameras = std::move(cameras); }
 
   // "Tiếp tục": validates, then registers.
   Q_INVOKABLE void onSubmit();
@@ -94,7 +94,7 @@ private:
   bool m_isLoading = false;
   std::optional<api::StepOneResponseModel> m_stepOneResponseModel;
   std::optional<QString> m_sessionToConfirmed;
-  std::vector<CameraDescription> m_cameras;
+  std::vector<ekyc_sdk::CameraDescription> m_cameras;
 };
 
 }  // namespace ekyc

@@ -4,7 +4,7 @@
 // the CPU on every platform.
 #include "utils/image_classifier.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class CardLiveness : public ImageClassifier {
 public:
@@ -13,4 +13,4 @@ public:
   using ImageClassifier::ImageClassifier;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

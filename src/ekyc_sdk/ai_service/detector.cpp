@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "utils/util_face.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 const OptionsFace Detector::options{};
 const AnchorOption Detector::anchors{};
@@ -142,4 +142,4 @@ void Detector::dropSpuriousBox(std::vector<Detection>& detections) {
   }
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -22,7 +22,7 @@
 #include "image/rgb_image.h"
 #include "runtime/interpreter.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class Detector {
 public:
@@ -78,4 +78,4 @@ private:
   std::vector<double> rawScores_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -5,7 +5,7 @@
 // engine's liveness rule.
 #include "utils/image_classifier.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class FaceLiveness : public ImageClassifier {
 public:
@@ -14,4 +14,4 @@ public:
   using ImageClassifier::ImageClassifier;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -5,7 +5,7 @@
 #include "image/rgb_image.h"
 #include "utils/card_validation_result_handle.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class CardValidationCallBack {
 public:
@@ -17,4 +17,4 @@ public:
                            bool isValid) = 0;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -2,7 +2,7 @@
 // A camera as the platform's camera service describes it.
 #include <string>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 enum class LensDirection { Front, Back, External };
 
@@ -12,4 +12,4 @@ struct CameraDescription {
   int sensorOrientation = 0;  // degrees, clockwise: 0, 90, 180 or 270
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-namespace ekyc::log {
+namespace ekyc_sdk::log {
 namespace {
 
 struct State {
@@ -84,4 +84,4 @@ void write(Level level, std::string_view text) {
   }
 }
 
-}  // namespace ekyc::log
+}  // namespace ekyc_sdk::log

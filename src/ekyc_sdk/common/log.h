@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ekyc::log {
+namespace ekyc_sdk::log {
 
 enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -46,6 +46,6 @@ private:
   std::ostringstream stream_;
 };
 
-}  // namespace ekyc::log
+}  // namespace ekyc_sdk::log
 
-#define EKYC_LOG(lvl) ::ekyc::log::Line(::ekyc::log::Level::lvl)
+#define EKYC_LOG(lvl) ::ekyc_sdk::log::Line(::ekyc_sdk::log::Level::lvl)

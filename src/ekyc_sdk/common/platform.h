@@ -1,33 +1,33 @@
 #pragma once
 // Which phone platform the code runs for.  Some rules differ between iOS and
-// Android (frame rotation, head-turn sign, request identity, closing); a desktop
-// build is "Other".  The value is process-wide and injectable so that tests can
-// exercise the iOS and the Android behaviour on any machine.
+// Android (frame rotation, head-turn sign); a desktop build is "Other".  The
+// engine never reads a process-wide value: each capture screen passes the
+// platform in its SdkConfig, which defaults to the one this build targets.
 #include <string_view>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 enum class Platform { IOS, Android, Other };
 
-class PlatformInfo {
-public:
-  // The platform in force: the injected one, else the one this build targets.
-  static Platform current();
-  static bool isIOS() { return current() == Platform::IOS; }
-  static bool isAndroid() { return current() == Platform::Android; }
-  // Overrides the platform (tests, demo); reset() returns to the build's own.
-  static void set(Platform platform);
-  static void reset();
-  static std::string_view name(Platform platform);
-};
+// The platform this build targets.
+constexpr Platform buildPlatform() {
+#if defined(__APPLE__)
+  return Platform::IOS;
+#elif defined(__ANDROID__)
+  return Platform::Android;
+#else
+  return Platform::Other;
+#endif
+}
 
-// Sets a platform for the lifetime of a scope (tests).
-class ScopedPlatform {
-public:
-  explicit ScopedPlatform(Platform p) { PlatformInfo::set(p); }
-  ~ScopedPlatform() { PlatformInfo::reset(); }
-  ScopedPlatform(const ScopedPlatform&) = delete;
-  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
-};
+// "ios", "android" or "other".
+constexpr std::string_view platformName(Platform platform) {
+  switch (platform) {
+    case Platform::IOS: return "ios";
+    case Platform::Android: return "android";
+    case Platform::Other: return "other";
+  }
+  return "other";
+}
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-namespace ekyc::files {
+namespace ekyc_sdk::files {
 namespace {
 
 std::string errnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
@@ -173,4 +173,4 @@ std::optional<std::vector<std::uint8_t>> readNoFollow(const std::string& path, s
   return bytes;
 }
 
-}  // namespace ekyc::files
+}  // namespace ekyc_sdk::files

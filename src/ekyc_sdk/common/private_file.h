@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ekyc::files {
+namespace ekyc_sdk::files {
 
 // An open, not yet published file.  Bytes are appended with write(); commit()
 // flushes them and renames the file to its target.  Destroyed without a
@@ -55,4 +55,4 @@ bool writeAtomically(const std::string& path, std::span<const std::uint8_t> byte
 // component; no value when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readNoFollow(const std::string& path, std::string* error = nullptr);
 
-}  // namespace ekyc::files
+}  // namespace ekyc_sdk::files

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 enum class ImageFormatGroup { Unknown, Yuv420, Bgra8888, Jpeg, Nv21 };
 
@@ -29,4 +29,4 @@ struct CameraImage {
   std::vector<Plane> planes;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
@@ -97,4 +97,4 @@ CameraImage makeBgraFrame(const RgbImage& image, int rowPadding) {
   return frame;
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -7,7 +7,7 @@
 #include "image/camera_image.h"
 #include "image/rgb_image.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct YuvLayout {
   int chromaPixelStride = 1;  // 1: planar, 2: interleaved V/U as on Android
@@ -20,4 +20,4 @@ struct YuvLayout {
 CameraImage makeYuv420Frame(const RgbImage& image, const YuvLayout& layout = {});
 CameraImage makeBgraFrame(const RgbImage& image, int rowPadding = 0);
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

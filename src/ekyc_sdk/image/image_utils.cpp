@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 using u64 = std::uint64_t;
@@ -343,19 +343,19 @@ RgbImage ImageUtils::rotateClockwise(const RgbImage& image, int degrees) {
   return out;
 }
 
-RgbImage ImageUtils::uprightForCamera(RgbImage image, const CameraDescription& camera) {
-  if (!PlatformInfo::isAndroid()) return image;
+RgbImage ImageUtils::uprightForCamera(RgbImage image, const CameraDescription& camera, Platform platform) {
+  if (platform != Platform::Android) return image;
   return rotateClockwise(image, camera.sensorOrientation);
 }
 
 std::optional<RgbImage> ImageUtils::convertCameraImageUpright(const CameraImage& frame,
-                                                             const CameraDescription& camera) {
+                                                             const CameraDescription& camera, Platform platform) {
   const int degrees = camera.sensorOrientation;
   const int turns = degrees % 90 == 0 ? ((degrees / 90) % 4 + 4) % 4 : 0;
-  if (frame.format != ImageFormatGroup::Yuv420 || !PlatformInfo::isAndroid() || (turns != 1 && turns != 3)) {
+  if (frame.format != ImageFormatGroup::Yuv420 || platform != Platform::Android || (turns != 1 && turns != 3)) {
     std::optional<RgbImage> converted = convertCameraImage(frame);
     if (!converted) return std::nullopt;
-    return uprightForCamera(std::move(*converted), camera);
+    return uprightForCamera(std::move(*converted), camera, platform);
   }
   const std::optional<Yuv420Layout> layout = checkYuv420(frame);
   if (!layout) return std::nullopt;
@@ -460,4 +460,4 @@ RgbImage ImageUtils::resize(const RgbImage& image) {
   return resizeNearest(image, 640, static_cast<int>(roundHalfAway(static_cast<double>(image.height) / image.width * 640.0)));
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

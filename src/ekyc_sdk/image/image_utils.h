@@ -15,7 +15,7 @@
 #include "image/rgb_image.h"
 #include "utils/sdk_config.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct PixelRect {
   int left = 0;
@@ -59,13 +59,14 @@ public:
 
   // The frame turned upright for the analysis: on Android rotated clockwise by
   // the camera's sensor orientation, elsewhere unchanged.
-  static RgbImage uprightForCamera(RgbImage image, const CameraDescription& camera);
+  static RgbImage uprightForCamera(RgbImage image, const CameraDescription& camera, Platform platform);
 
-  // uprightForCamera(convertCameraImage(frame), camera), pixel for pixel.  A
+  // uprightForCamera(convertCameraImage(frame), camera, platform), pixel for pixel.  A
   // YUV 4:2:0 frame that needs a quarter turn is converted a strip of columns
   // at a time and each strip turned in cache and appended to the result, so the
   // unturned full-size image is never made.
-  static std::optional<RgbImage> convertCameraImageUpright(const CameraImage& frame, const CameraDescription& camera);
+  static std::optional<RgbImage> convertCameraImageUpright(const CameraImage& frame, const CameraDescription& camera,
+                                                           Platform platform);
 
   // The part of a W x H image under the capture frame, given that the preview
   // shows the image scaled to cover the screen, centred.  Clamped to the image;
@@ -87,4 +88,4 @@ public:
   static std::int64_t roundHalfAway(double value);
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

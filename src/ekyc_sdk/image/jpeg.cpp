@@ -12,7 +12,7 @@
 #include "common/private_file.h"
 #include "image/image_utils.h"
 
-namespace ekyc::jpeg {
+namespace ekyc_sdk::jpeg {
 namespace {
 
 struct TjDeleter {
@@ -147,4 +147,4 @@ bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   return false;
 }
 
-}  // namespace ekyc::jpeg
+}  // namespace ekyc_sdk::jpeg

@@ -10,7 +10,7 @@
 
 #include "image/rgb_image.h"
 
-namespace ekyc::jpeg {
+namespace ekyc_sdk::jpeg {
 
 struct Info {
   int width = 0;        // as stored, before the orientation is applied
@@ -43,4 +43,4 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
 // common/private_file.h).
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace ekyc::jpeg
+}  // namespace ekyc_sdk::jpeg

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct RgbImage {
   int width = 0;
@@ -32,4 +32,4 @@ struct RgbImage {
   static constexpr std::uint8_t alpha(std::uint32_t p) { return (p >> 24) & 0xFF; }
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

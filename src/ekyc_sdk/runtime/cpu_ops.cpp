@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ekyc::runtime::cpu {
+namespace ekyc_sdk::runtime::cpu {
 
 void concatenation(const GraphOp& op, const std::vector<std::span<const float>>& inputs,
                    const std::vector<const std::vector<int>*>& shapes, std::span<float> output) {
@@ -82,4 +82,4 @@ void pool2d(const GraphOp& op, std::span<const float> input, const std::vector<i
         }
 }
 
-}  // namespace ekyc::runtime::cpu
+}  // namespace ekyc_sdk::runtime::cpu

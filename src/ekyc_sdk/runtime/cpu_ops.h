@@ -6,7 +6,7 @@
 
 #include "runtime/model_graph.h"
 
-namespace ekyc::runtime::cpu {
+namespace ekyc_sdk::runtime::cpu {
 
 void concatenation(const GraphOp& op, const std::vector<std::span<const float>>& inputs,
                    const std::vector<const std::vector<int>*>& shapes, std::span<float> output);
@@ -16,4 +16,4 @@ void softmax(std::span<const float> input, int depth, float beta, std::span<floa
 void pool2d(const GraphOp& op, std::span<const float> input, const std::vector<int>& inShape,
             const std::vector<int>& outShape, std::span<float> output);
 
-}  // namespace ekyc::runtime::cpu
+}  // namespace ekyc_sdk::runtime::cpu

@@ -16,7 +16,7 @@
 #include "runtime/cpu_ops.h"
 #include "runtime/model_graph.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 
 std::size_t TensorInfo::elementCount() const {
   std::size_t n = 1;
@@ -425,4 +425,4 @@ LoadResult Interpreter::fromFile(const std::string& path, const InterpreterOptio
   return result;
 }
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 
 enum class ElementType { Float32, Float16, UInt8, Int8, Int32, Int64, Bool, Unknown };
 
@@ -69,4 +69,4 @@ struct InterpreterHandle {
   explicit operator bool() const { return interpreter != nullptr; }
 };
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

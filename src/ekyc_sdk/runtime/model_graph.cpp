@@ -12,10 +12,10 @@
 
 #include "runtime/tflite_schema_generated.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
-namespace fb = ekyc::runtime::fb;
+namespace fb = ekyc_sdk::runtime::fb;
 
 // Builtin operator codes of the file format used below.
 enum Builtin : int {
@@ -770,4 +770,4 @@ bool loadModelGraph(std::span<const std::uint8_t> bytes, ModelGraph& graph, std:
   return false;
 }
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

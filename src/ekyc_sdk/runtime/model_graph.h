@@ -10,7 +10,7 @@
 
 #include "runtime/interpreter.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 
 enum class OpKind {
   Conv2D,
@@ -92,4 +92,4 @@ bool loadModelGraph(std::span<const std::uint8_t> bytes, ModelGraph& graph, std:
 // File-format name of a builtin operator code ("CONV_2D"), or "" if unknown.
 const char* builtinOperatorName(int code);
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

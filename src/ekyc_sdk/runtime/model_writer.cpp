@@ -9,10 +9,10 @@
 
 #include "runtime/tflite_schema_generated.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 namespace {
 
-namespace fb = ekyc::runtime::fb;
+namespace fb = ekyc_sdk::runtime::fb;
 
 fb::TensorType fileType(ElementType t) {
   switch (t) {
@@ -363,4 +363,4 @@ std::vector<std::uint8_t> mobileNetV2Classifier(int inputSize, int classes, floa
   return w.finish();
 }
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

@@ -12,7 +12,7 @@
 
 #include "runtime/interpreter.h"
 
-namespace ekyc::runtime {
+namespace ekyc_sdk::runtime {
 
 // File-format codes of the operators the runtime knows.
 namespace op {
@@ -123,4 +123,4 @@ std::vector<std::uint8_t> meanColourClassifier(int height, int width, const std:
 std::vector<std::uint8_t> mobileNetV2Classifier(int inputSize = 224, int classes = 1001, float widthMultiplier = 1.0f,
                                                 std::uint32_t seed = 1, bool float16Weights = false);
 
-}  // namespace ekyc::runtime
+}  // namespace ekyc_sdk::runtime

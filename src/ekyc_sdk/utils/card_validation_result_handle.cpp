@@ -1,6 +1,6 @@
 #include "utils/card_validation_result_handle.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 constexpr std::string_view kPlaceCard = "Hãy đặt thẻ bên trong khung chụp";
@@ -57,4 +57,4 @@ std::string_view name(CardValidationClass c) { return entry(c).name; }
 std::string_view message(CardValidationClass c) { return entry(c).message; }
 std::string toString(CardValidationClass c) { return "CardValidationClass." + std::string(name(c)); }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 enum class CardValidationClass {
   invalid_background,
@@ -49,4 +49,4 @@ std::string_view message(CardValidationClass c);
 // "CardValidationClass." followed by the name.
 std::string toString(CardValidationClass c);
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class Clock {
 public:
@@ -42,4 +42,4 @@ private:
   std::atomic<std::int64_t> now_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -3,13 +3,14 @@
 #include "ai_service/detector.h"
 #include "image/image_utils.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 DetectReply DetectIsolate::process(const IsolateData& request) {
   DetectReply reply;
   // Converted and turned upright in one pass over the frame.
   std::optional<RgbImage> upright =
-      ImageUtils::convertCameraImageUpright(request.cameraImage, request.sdkConfig.cameraDescription);
+      ImageUtils::convertCameraImageUpright(request.cameraImage, request.sdkConfig.cameraDescription,
+                                           request.sdkConfig.platform);
   if (!upright) return reply;
   reply.image = std::move(*upright);
 
@@ -46,4 +47,4 @@ void DetectIsolate::start(std::function<void()> handshake) {
       std::move(handshake));
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

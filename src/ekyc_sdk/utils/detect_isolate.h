@@ -13,7 +13,7 @@
 #include "utils/sdk_config.h"
 #include "utils/worker.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 // Reply kind 1.  A request that could not be analysed (frame not convertible,
 // detector not runnable) still gets a reply, with ok false and no result, so
@@ -48,4 +48,4 @@ private:
   Worker<IsolateData> worker_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

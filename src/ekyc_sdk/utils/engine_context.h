@@ -8,7 +8,7 @@
 #include "utils/clock.h"
 #include "utils/executor.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 // Model files by asset name.  Relative names are looked up in `directory`
 // (the folder that holds "models/..."); absolute names are used as they are.
@@ -31,4 +31,4 @@ struct EngineContext {
   ModelFiles models;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

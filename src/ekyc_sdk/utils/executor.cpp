@@ -1,6 +1,6 @@
 #include "utils/executor.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 void ManualExecutor::post(Task task) {
   {
@@ -35,4 +35,4 @@ std::size_t ManualExecutor::pendingCount() const {
   return tasks_.size();
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

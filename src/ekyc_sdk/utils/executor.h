@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class Executor {
 public:
@@ -42,4 +42,4 @@ private:
   std::deque<Task> tasks_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

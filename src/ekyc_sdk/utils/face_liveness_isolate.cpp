@@ -3,7 +3,7 @@
 #include "ai_service/face_liveness.h"
 #include "common/log.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 void FaceLivenessIsolate::process(const FaceLivenessIsolateData& request, const SendPort<LivenessReply>& reply) {
   if (!reply) return;
@@ -30,4 +30,4 @@ void FaceLivenessIsolate::start(std::function<void()> handshake) {
       std::move(handshake));
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -11,7 +11,7 @@
 #include "utils/port.h"
 #include "utils/worker.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 // Reply kind 2: the scores, or none when no face was given or the classifier
 // could not run, and the crop of the request.
@@ -42,4 +42,4 @@ private:
   Worker<FaceLivenessIsolateData> worker_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,6 +1,6 @@
 #include "utils/face_validation_response_handler.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 namespace {
 
 struct Texts {
@@ -42,4 +42,4 @@ std::string_view enMessage(FaceValidationClass c) { return texts(c).en; }
 std::string_view vnMessage(FaceValidationClass c) { return texts(c).vn; }
 std::string toString(FaceValidationClass c) { return "FaceValidationClass." + std::string(name(c)); }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 enum class FaceValidationClass {
   VALID,
@@ -33,4 +33,4 @@ std::string_view vnMessage(FaceValidationClass c);
 // "FaceValidationClass." followed by the name.
 std::string toString(FaceValidationClass c);
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

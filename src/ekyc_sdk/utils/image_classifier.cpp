@@ -2,7 +2,7 @@
 
 #include "common/log.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 bool ImageClassifier::usableInputShape(std::span<const int> s) {
   // Up to 4096 x 4096: far beyond any classifier, small enough to allocate.
@@ -60,4 +60,4 @@ std::optional<std::vector<float>> ImageClassifier::predict(const RgbImage& image
   return std::vector<float>(scores.begin(), scores.end());
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -12,7 +12,7 @@
 #include "image/rgb_image.h"
 #include "runtime/interpreter.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class ImageClassifier {
 public:
@@ -44,4 +44,4 @@ private:
   std::vector<float> input_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,6 +1,6 @@
 #pragma once
 // The capture frame drawn over the camera preview, in logical screen units.
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct MaskView {
   double left = 0.0;
@@ -9,4 +9,4 @@ struct MaskView {
   double height = 0.0;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

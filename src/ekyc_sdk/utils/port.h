@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 template <typename T>
 class Port {
@@ -54,4 +54,4 @@ private:
 template <typename T>
 using SendPort = std::function<void(T)>;
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,9 +1,9 @@
 #include "utils/sdk_config.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 const char* toString(ValidationStep step) {
   return step == ValidationStep::CARDFRONT ? "ValidationStep.CARDFRONT" : "ValidationStep.CARDBACK";
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,10 +1,12 @@
 #pragma once
 // What every capture screen hands to the engine: the screen size, the capture
-// frame on it, the card side it expects and the camera in use.
+// frame on it, the card side it expects, the camera in use and the platform
+// whose frame rotation and head-turn sign apply.
 #include "common/camera_description.h"
+#include "common/platform.h"
 #include "utils/mask_view.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 // Which side of an identity card a screen expects.
 enum class ValidationStep { CARDFRONT, CARDBACK };
@@ -22,6 +24,7 @@ struct SdkConfig {
   MaskView maskView;
   ValidationStep validationStep = ValidationStep::CARDFRONT;
   CameraDescription cameraDescription;
+  Platform platform = buildPlatform();
 
   // The capture frames the screens draw: the card screens use a band of 228
   // units 210 units from the top; the liveness screens leave 173 units above
@@ -30,4 +33,4 @@ struct SdkConfig {
   static MaskView livenessMask(ScreenSize screen) { return {0.0, 173.0, screen.width, screen.height - 346.0}; }
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,6 +1,6 @@
 #include "utils/throttler.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 bool Throttler::run(const std::function<void()>& action) {
   const std::int64_t now = clock_->nowMs();
@@ -12,4 +12,4 @@ bool Throttler::run(const std::function<void()>& action) {
   return true;
 }
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -7,7 +7,7 @@
 
 #include "utils/clock.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 class Throttler {
 public:
@@ -26,4 +26,4 @@ private:
   std::optional<std::int64_t> windowStart_;  // start of the open window, if any
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace ekyc::util_face {
+namespace ekyc_sdk::util_face {
 namespace {
 
 double calculateScale(double minScale, double maxScale, int strideIndex, int numStrides) {
@@ -264,4 +264,4 @@ std::vector<double> _quickSort(const std::vector<double>& values) {
   return result;
 }
 
-}  // namespace ekyc::util_face
+}  // namespace ekyc_sdk::util_face

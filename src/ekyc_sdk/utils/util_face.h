@@ -8,7 +8,7 @@
 #include "ai_service/models/detection.h"
 #include "ai_service/models/options_face.h"
 
-namespace ekyc::util_face {
+namespace ekyc_sdk::util_face {
 
 // Anchors row by row, column by column, one per anchor shape within a cell;
 // empty when the number of strides differs from numLayers.
@@ -35,4 +35,4 @@ std::vector<Detection> origNms(const std::vector<Detection>& detections, int ima
 // Recursive three-way quick sort (first element as pivot), ascending.
 std::vector<double> _quickSort(const std::vector<double>& values);
 
-}  // namespace ekyc::util_face
+}  // namespace ekyc_sdk::util_face

@@ -11,7 +11,7 @@
 #include "common/log.h"
 #include "utils/port.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 template <typename Request>
 class Worker {
@@ -44,4 +44,4 @@ private:
   std::thread thread_;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -57,7 +57,7 @@ struct Sample {
 
 }  // namespace
 
-I420Picture I420Picture::fromRgb(const RgbImage& image) {
+I420Picture I420Picture::fromRgb(const ekyc_sdk::RgbImage& image) {
   I420Picture p;
   if (!image.valid()) return p;
   p.width = image.width & ~1;
@@ -66,14 +66,14 @@ I420Picture I420Picture::fromRgb(const RgbImage& image) {
   p.y.resize(static_cast<std::size_t>(p.width) * p.height);
   p.u.resize(static_cast<std::size_t>(p.width / 2) * (p.height / 2));
   p.v.resize(p.u.size());
-  // RgbImage bytes are R, G, B, A in memory: libyuv's "ABGR" (named by word order).
+  // ekyc_sdk::RgbImage bytes are R, G, B, A in memory: libyuv's "ABGR" (named by word order).
   libyuv::ABGRToI420(reinterpret_cast<const std::uint8_t*>(image.pixels.data()), image.width * 4, p.y.data(), p.width,
                      p.u.data(), p.width / 2, p.v.data(), p.width / 2, p.width, p.height);
   return p;
 }
 
 struct Mp4VideoWriter::Impl {
-  std::unique_ptr<files::PendingFile> file;
+  std::unique_ptr<ekyc_sdk::files::PendingFile> file;
   ISVCEncoder* encoder = nullptr;
   int width = 0, height = 0, fps = 30;
   std::uint64_t mdatStart = 0;  // offset of the mdat box
@@ -296,7 +296,7 @@ Mp4VideoWriter::~Mp4VideoWriter() = default;
 
 int Mp4VideoWriter::frameCount() const { return static_cast<int>(impl_->samples.size()); }
 
-bool Mp4VideoWriter::open(std::unique_ptr<files::PendingFile> file, int width, int height, int framesPerSecond,
+bool Mp4VideoWriter::open(std::unique_ptr<ekyc_sdk::files::PendingFile> file, int width, int height, int framesPerSecond,
                           std::string* error) {
   impl_ = std::make_unique<Impl>();
   Impl& d = *impl_;

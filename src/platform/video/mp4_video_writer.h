@@ -24,7 +24,7 @@ struct I420Picture {
   std::vector<std::uint8_t> y, u, v;  // rows of width, width / 2, width / 2 bytes
 
   // An RGB image of even size (odd sizes lose their last column or row).
-  static I420Picture fromRgb(const RgbImage& image);
+  static I420Picture fromRgb(const ekyc_sdk::RgbImage& image);
 };
 
 class Mp4VideoWriter {
@@ -35,7 +35,7 @@ public:
   Mp4VideoWriter& operator=(const Mp4VideoWriter&) = delete;
 
   // Starts a video of width x height (even) at about framesPerSecond into file.
-  bool open(std::unique_ptr<files::PendingFile> file, int width, int height, int framesPerSecond,
+  bool open(std::unique_ptr<ekyc_sdk::files::PendingFile> file, int width, int height, int framesPerSecond,
             std::string* error = nullptr);
   // Adds one frame shown at timestampMs (not before the previous frame's).
   bool addFrame(const I420Picture& picture, std::int64_t timestampMs, std::string* error = nullptr);

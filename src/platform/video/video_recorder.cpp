@@ -4,7 +4,7 @@ namespace ekyc::platform {
 
 VideoRecorder::~VideoRecorder() { abandon(); }
 
-bool VideoRecorder::start(std::unique_ptr<files::PendingFile> file, int width, int height, int framesPerSecond,
+bool VideoRecorder::start(std::unique_ptr<ekyc_sdk::files::PendingFile> file, int width, int height, int framesPerSecond,
                           std::string* error) {
   abandon();
   if (!writer_.open(std::move(file), width, height, framesPerSecond, error)) return false;

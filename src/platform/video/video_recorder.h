@@ -24,7 +24,7 @@ public:
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-  bool start(std::unique_ptr<files::PendingFile> file, int width, int height, int framesPerSecond,
+  bool start(std::unique_ptr<ekyc_sdk::files::PendingFile> file, int width, int height, int framesPerSecond,
              std::string* error = nullptr);
   bool active() const { return worker_.joinable(); }
   // Queues one frame shown at timestampMs (pictures are shared, not copied).

@@ -1,6 +1,6 @@
 #pragma once
 // One anchor of the face detector, in relative units across the model input.
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct Anchor {
   double xCenter = 0.0;
@@ -9,4 +9,4 @@ struct Anchor {
   double w = 0.0;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -2,7 +2,7 @@
 // Options of the anchor generation of the face detector.
 #include <vector>
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct AnchorOption {
   int inputSizeWidth = 256;
@@ -23,4 +23,4 @@ struct AnchorOption {
   int featureMapHeightSize() const { return static_cast<int>(featureMapHeight.size()); }
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

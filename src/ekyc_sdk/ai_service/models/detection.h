@@ -5,7 +5,7 @@
 
 #include "ai_service/models/landmark.h"
 
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct Detection {
   double score = 0.0;   // face probability, 0.8 to 1
@@ -18,4 +18,4 @@ struct Detection {
   std::vector<Landmark> landmarks;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -1,7 +1,7 @@
 #pragma once
 // Decoding options of the face detector's raw outputs (896 boxes of 16 values
 // and one logit each).  One instance exists, Detector::options.
-namespace ekyc {
+namespace ekyc_sdk {
 
 struct OptionsFace {
   int numClasses = 1;
@@ -23,4 +23,4 @@ struct OptionsFace {
   bool flipVertically = false;
 };
 
-}  // namespace ekyc
+}  // namespace ekyc_sdk

@@ -29,7 +29,7 @@ StepOneResponseModel::Data StepOneResponseModel::Data::fromJson(const Json& json
   readTexts(r, d, kStepOneTexts);
   d.showData = r.truth("showData", false);
   // The session token must never reach the diagnostic log.
-  log::addSecret(d.jwt);
+  ekyc_sdk::log::addSecret(d.jwt);
   return d;
 }
 
@@ -65,7 +65,7 @@ StepOneConfirmOTPResponseModel::Data StepOneConfirmOTPResponseModel::Data::fromJ
   d.id = r.integer("id");
   readTexts(r, d, kConfirmTexts);
   d.showData = r.truth("showData", false);
-  log::addSecret(d.jwt);
+  ekyc_sdk::log::addSecret(d.jwt);
   return d;
 }
 
