@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace ekyc::test {
@@ -63,6 +64,53 @@ std::optional<DecodedVideo> decodeVideo(const std::string& path, std::string* er
   av_frame_free(&frame);
   av_packet_free(&packet);
   return video;
+}
+
+std::optional<DecodedAudio> decodeAudio(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& text) -> std::optional<DecodedAudio> {
+    if (error) *error = text;
+    return std::nullopt;
+  };
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return fail("not a readable file");
+  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatGuard(format, [](AVFormatContext* f) {
+    avformat_close_input(&f);
+  });
+  if (avformat_find_stream_info(format, nullptr) < 0) return fail("no stream information");
+  const AVCodec* codec = nullptr;
+  const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (index < 0 || !codec) return fail("no audio stream");
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> contextGuard(context, [](AVCodecContext* c) {
+    avcodec_free_context(&c);
+  });
+  avcodec_parameters_to_context(context, format->streams[index]->codecpar);
+  if (avcodec_open2(context, codec, nullptr) != 0) return fail("decoder not opened");
+  DecodedAudio audio;
+  audio.codec = codec->name;
+  std::int64_t samples = 0;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(context, frame) == 0) {
+      samples += frame->nb_samples;
+      if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
+        const float* s = reinterpret_cast<const float*>(frame->data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i) audio.peak = std::max(audio.peak, double(std::fabs(s[i])));
+      }
+      av_frame_unref(frame);
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(context, packet) == 0) drain();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(context, nullptr);
+  drain();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  if (context->sample_rate > 0) audio.durationSeconds = double(samples) / context->sample_rate;
+  return audio;
 }
 
 }  // namespace ekyc::test

@@ -20,4 +20,12 @@ struct DecodedVideo {
 
 std::optional<DecodedVideo> decodeVideo(const std::string& path, std::string* error = nullptr);
 
+struct DecodedAudio {
+  std::string codec;
+  double durationSeconds = 0;  // of the decoded samples
+  double peak = 0;             // largest sample magnitude, 0..1
+};
+
+std::optional<DecodedAudio> decodeAudio(const std::string& path, std::string* error = nullptr);
+
 }  // namespace ekyc::test
