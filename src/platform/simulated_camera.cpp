@@ -11,6 +11,7 @@
 #include "image/image_utils.h"
 #include "image/jpeg.h"
 #include "platform/capture_storage.h"
+#include "platform/video/mp4_video_reader.h"
 #include "platform/video/video_recorder.h"
 
 namespace ekyc::platform {
@@ -87,6 +88,7 @@ void SimulatedScene::stopPlayback() {
   if (timer_) scheduler_.cancel(timer_);
   timer_ = 0;
   steps_.clear();
+  video_.reset();
 }
 
 void SimulatedScene::playTimeline(std::vector<Step> steps, bool loop) {
@@ -130,8 +132,46 @@ CameraResult SimulatedScene::playFolder(const QString& folder, int msPerPicture,
 }
 
 CameraResult SimulatedScene::playVideo(const QString& path, bool loop) {
-  (void)loop;
-  return CameraResult::failure(camera_error::kUnsupported, QStringLiteral("cannot play video ") + path);
+  auto reader = std::make_unique<Mp4VideoReader>();
+  QString error;
+  if (!reader->open(path, &error)) return CameraResult::failure(camera_error::kUnsupported, error);
+  QImage first = reader->nextFrame(&error);
+  if (first.isNull())
+    return CameraResult::failure(camera_error::kUnsupported, QStringLiteral("cannot play video %1: %2").arg(path, error));
+  stopPlayback();
+  video_ = std::move(reader);
+  loop_ = loop;
+  videoStartMs_ = scheduler_.nowMs();
+  setPicture(first);
+  showNextVideoFrame();
+  return CameraResult::success();
+}
+
+// Shows the frame decoded last and schedules the next one at its own time.
+void SimulatedScene::showNextVideoFrame() {
+  timer_ = 0;
+  if (!video_) return;
+  int next = video_->position();
+  if (next >= video_->frameCount()) {
+    if (!loop_) return;  // the last frame stays
+    videoStartMs_ += std::max<std::int64_t>(1, video_->durationMs());
+    next = 0;
+  }
+  const std::int64_t due = videoStartMs_ + video_->frameTimeMs(next);
+  timer_ = scheduler_.setTimeout(
+      [this] {
+        timer_ = 0;
+        QString error;
+        const QImage frame = video_->nextFrame(&error);
+        if (frame.isNull()) {
+          EKYC_LOG(Warning) << "simulated video stopped: " << error.toStdString();
+          video_.reset();
+          return;
+        }
+        setPicture(frame);
+        showNextVideoFrame();
+      },
+      std::max<std::int64_t>(0, due - scheduler_.nowMs()));
 }
 
 void SimulatedScene::disconnect() {

@@ -33,6 +33,7 @@
 namespace ekyc::platform {
 
 class CaptureStorage;
+class Mp4VideoReader;
 
 // What a simulated camera is pointed at.  Pictures are upright; each camera
 // fits them to its frame by covering it (scaled, centred, cut at the edges).
@@ -91,6 +92,7 @@ signals:
 private:
   void setPicture(const QImage& picture);
   void runStep(std::size_t index);
+  void showNextVideoFrame();
 
   Scheduler& scheduler_;
   QImage picture_;
@@ -98,6 +100,8 @@ private:
   std::vector<Step> steps_;
   bool loop_ = false;
   Scheduler::TimerId timer_ = 0;
+  std::unique_ptr<Mp4VideoReader> video_;
+  std::int64_t videoStartMs_ = 0;
   QString openFault_;
   QString stillFault_;
   bool recordingFault_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -389,6 +390,54 @@ TEST_F(SimulatedCameraTest, FailuresAreValuesWithAClearText) {
   const CameraResult broken = service.scene("0").playFolder(QString::fromStdString(empty.path().string()));
   EXPECT_FALSE(broken.ok());
   EXPECT_TRUE(broken.errorText.contains("broken.jpg")) << broken.errorText.toStdString();
+}
+
+TEST_F(SimulatedCameraTest, PlaysAVideoFileAtItsOwnPace) {
+  // A video of three colours, a third of a second each, recorded by a camera.
+  const QRgb colours[] = {qRgb(230, 30, 30), qRgb(30, 210, 40), qRgb(40, 50, 220)};
+  service.scene("0").playTimeline({{333, solid(colours[0])}, {333, solid(colours[1])}, {0, solid(colours[2])}});
+  auto recorder = open("0");
+  std::optional<CameraResult> r;
+  recorder->startVideoRecording([&](const CameraResult& x) { r = x; });
+  scheduler.advance(999);
+  recorder->stopVideoRecording([&](const CameraResult& x) { r = x; });
+  scheduler.runDue();
+  ASSERT_TRUE(r && r->ok()) << r->errorText.toStdString();
+  const QString video = QString::fromStdString(dir.path().string() + "/clip.mp4");
+  ASSERT_TRUE(QFile::copy(r->path, video));
+
+  const CameraResult played = service.scene("1").playVideo(video);
+  ASSERT_TRUE(played.ok()) << played.errorText.toStdString();
+  auto camera = open("1");
+  stream(*camera);
+  scheduler.advance(1999);  // two rounds: the video loops
+  ASSERT_GT(seen.size(), 50u);
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.atMs);
+    const std::int64_t inClip = s.atMs % 1000;
+    if (inClip % 333 < 40 || inClip % 333 > 300) continue;  // frames at a change may show either picture
+    EXPECT_TRUE(near(middleColour(upright(s.frame, *camera)), colours[std::min<std::int64_t>(2, inClip / 333)], 20));
+  }
+
+  // What cannot be played is refused with a reason naming the file.
+  test::TempDir junk;
+  const std::string notVideo = (junk.path() / "notes.mp4").string();
+  { std::ofstream(notVideo) << "not a video at all"; }
+  QFile whole(video);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  const std::string truncated = (junk.path() / "truncated.mp4").string();
+  {
+    QFile t(QString::fromStdString(truncated));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(bytes.left(bytes.size() / 2));
+  }
+  for (const std::string& path : {notVideo, truncated, std::string("/nonexistent/video.mp4")}) {
+    SCOPED_TRACE(path);
+    const CameraResult refused = service.scene("1").playVideo(QString::fromStdString(path));
+    EXPECT_EQ(refused.errorCode, camera_error::kUnsupported);
+    EXPECT_TRUE(refused.errorText.contains(QString::fromStdString(path))) << refused.errorText.toStdString();
+  }
 }
 
 TEST_F(SimulatedCameraTest, PlaysTheSharedPortrait) {
