@@ -14,15 +14,19 @@ namespace ekyc_bench {
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> medianMs;
+  std::map<std::string, double> medianCpuMs;  // time on the benchmark's own thread
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
         medianMs[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        medianCpuMs[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
 
-inline std::map<std::string, double> runWithMedians(int argc, char** argv) {
+inline std::map<std::string, double> runWithMedians(int argc, char** argv,
+                                                     std::map<std::string, double>* cpuMs = nullptr) {
   std::vector<char*> args(argv, argv + argc);
   std::string reps = "--benchmark_repetitions=7", aggr = "--benchmark_report_aggregates_only=true";
   bool chosen = false;
@@ -36,6 +40,7 @@ inline std::map<std::string, double> runWithMedians(int argc, char** argv) {
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  if (cpuMs) *cpuMs = reporter.medianCpuMs;
   return reporter.medianMs;
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cstring>
 
+#include <libyuv/convert.h>
 #include <sys/stat.h>
 
 #include "common/log.h"
@@ -69,29 +70,19 @@ bool mapPlanar(const QVideoFrame& f, int uPlane, int vPlane, ekyc_sdk::CameraIma
   return true;
 }
 
-// Packed 4:2:2 (two pixels in four bytes) to 4:2:0: chroma of the even rows.
+// Packed 4:2:2 (two pixels in four bytes) to planar 4:2:0, chroma averaged
+// over each row pair (libyuv, vectorised).
 bool mapPacked422(const QVideoFrame& f, bool yFirst, ekyc_sdk::CameraImage& out, QString* error) {
-  const int w = f.width(), h = f.height(), cw = w / 2, ch = (h + 1) / 2;
-  if (w % 2) return fail(error, QStringLiteral("packed 4:2:2 frame of odd width"));
+  const int w = f.width(), h = f.height(), cw = (w + 1) / 2, ch = (h + 1) / 2;
   const std::uint64_t stride = std::uint64_t(f.bytesPerLine(0));
-  if (stride < 2ull * w || std::uint64_t(f.mappedBytes(0)) < stride * (h - 1) + 2ull * w)
+  if (stride < 2ull * cw * 2 || std::uint64_t(f.mappedBytes(0)) < stride * (h - 1) + 4ull * cw)
     return fail(error, QStringLiteral("frame plane shorter than its rows"));
   ekyc_sdk::Plane y{std::vector<std::uint8_t>(std::size_t(w) * h), w, 1, w, h};
   ekyc_sdk::Plane u{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
   ekyc_sdk::Plane v{std::vector<std::uint8_t>(std::size_t(cw) * ch), cw, 1, cw, ch};
-  const int yOff = yFirst ? 0 : 1, uOff = yFirst ? 1 : 0, vOff = yFirst ? 3 : 2;
-  for (int r = 0; r < h; ++r) {
-    const uchar* src = f.bits(0) + stride * r;
-    std::uint8_t* yRow = y.bytes.data() + std::size_t(r) * w;
-    for (int x = 0; x < w; ++x) yRow[x] = src[2 * x + yOff];
-    if (r % 2) continue;
-    std::uint8_t* uRow = u.bytes.data() + std::size_t(r / 2) * cw;
-    std::uint8_t* vRow = v.bytes.data() + std::size_t(r / 2) * cw;
-    for (int c = 0; c < cw; ++c) {
-      uRow[c] = src[4 * c + uOff];
-      vRow[c] = src[4 * c + vOff];
-    }
-  }
+  const int rc = (yFirst ? libyuv::YUY2ToI420 : libyuv::UYVYToI420)(
+      f.bits(0), int(stride), y.bytes.data(), w, u.bytes.data(), cw, v.bytes.data(), cw, w, h);
+  if (rc != 0) return fail(error, QStringLiteral("packed 4:2:2 frame not converted"));
   out.format = ekyc_sdk::ImageFormatGroup::Yuv420;
   out.planes = {std::move(y), std::move(u), std::move(v)};
   return true;

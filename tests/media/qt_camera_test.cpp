@@ -63,9 +63,8 @@ QVideoFrame yuvFrame(PF format, const Yuv& s) {
     for (int x = 0; x < s.w; ++x) {
       const std::uint8_t Y = s.y[std::size_t(r) * s.w + x];
       const std::size_t c = std::size_t(r / 2) * s.cw + x / 2;
-      // Packed 4:2:2 rows carry chroma on every row; odd rows get other values,
-      // which the 4:2:0 frame must not take.
-      const std::uint8_t U = r % 2 ? 255 - s.u[c] : s.u[c], V = r % 2 ? 255 - s.v[c] : s.v[c];
+      // Packed 4:2:2 rows carry chroma on every row: both rows of a pair the same.
+      const std::uint8_t U = s.u[c], V = s.v[c];
       uchar* row0 = frame.bits(0) + std::size_t(yStride) * r;
       switch (format) {
         case PF::Format_YUYV: row0[2 * x] = Y; row0[4 * (x / 2) + 1] = U; row0[4 * (x / 2) + 3] = V; break;
@@ -102,7 +101,7 @@ TEST(QtCamera, YuvFramesMapToEngineFramesWithTheSameSamples) {
   const struct { PF format; int w, h; } cases[] = {
       {PF::Format_NV12, 64, 36}, {PF::Format_NV12, 7, 5},    {PF::Format_NV21, 30, 18},
       {PF::Format_YUV420P, 40, 22}, {PF::Format_YUV420P, 10, 6}, {PF::Format_YV12, 24, 16},
-      {PF::Format_YUYV, 32, 10}, {PF::Format_UYVY, 18, 7},
+      {PF::Format_YUYV, 32, 10}, {PF::Format_UYVY, 18, 7}, {PF::Format_YUYV, 1280, 720},
   };
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
