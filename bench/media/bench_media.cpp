@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "common/log.h"
-#include "common/platform.h"
+#include "platform/platform_info.h"
 #include "face_validation.h"
 #include "platform/qt_camera.h"
 #include "platform/simulated_camera.h"
@@ -29,7 +29,9 @@
 
 namespace fs = std::filesystem;
 using namespace ekyc;
+using namespace ekyc_sdk;
 using namespace ekyc::platform;
+using ekyc::Platform;
 
 namespace {
 
@@ -52,6 +54,7 @@ SdkConfig livenessConfig() {
   config.screenSize = {390, 844};
   config.maskView = SdkConfig::livenessMask(config.screenSize);
   config.cameraDescription = {"1", LensDirection::Front, 270};
+  config.platform = Platform::Android;
   return config;
 }
 

@@ -420,7 +420,7 @@ TEST_F(SimulatedCameraTest, PlaysAVideoFileAtItsOwnPace) {
   }
 
   // What cannot be played is refused with a reason naming the file.
-  test::TempDir junk;
+  ekyc_sdk::test::TempDir junk;
   const std::string notVideo = (junk.path() / "notes.mp4").string();
   { std::ofstream(notVideo) << "not a video at all"; }
   QFile whole(video);

@@ -31,7 +31,7 @@ TEST(CameraPreview, ShowsTheControllersPictureCoveringTheItem) {
   platform::SimulatedCameraService cameras{platform::SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
   // A wide picture: covering a tall item cuts its sides, the quarters stay in place.
   cameras.scene("0").showPicture(quarters(900, 400));
-  auto controller = cameras.createController({{"0", LensDirection::Back, 90}, platform::ResolutionPreset::Low});
+  auto controller = cameras.createController({{"0", ekyc_sdk::LensDirection::Back, 90}, platform::ResolutionPreset::Low});
 
   ElementWindow w(QStringLiteral("import QtQuick\nimport Ekyc\nItem { width: 200; height: 400\n"
                                  "  CameraPreview { objectName: 'preview'; anchors.fill: parent } }"),
