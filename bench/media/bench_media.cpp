@@ -92,7 +92,6 @@ QVideoFrame videoFrame(QVideoFrameFormat::PixelFormat format) {
 }
 
 void frameIntake(benchmark::State& state, QVideoFrameFormat::PixelFormat format) {
-  ScopedPlatform android(Platform::Android);
   Engine engine(Clock::steady());
   const QVideoFrame frame = videoFrame(format);
   for (auto _ : state) {
@@ -116,9 +115,8 @@ BENCHMARK(BM_FrameIntake_QtBGRA_720p)->Unit(benchmark::kMillisecond);
 // One frame of the simulated camera (its turn on the clock, the copy handed
 // over) into the engine.
 void BM_FrameIntake_Simulated_720p(benchmark::State& state) {
-  ScopedPlatform android(Platform::Android);
   VirtualScheduler scheduler;
-  SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
+  SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0, Platform::Android}};
   cameras.scene("1").showPicture(portrait());
   auto camera = cameras.createController({{"1", LensDirection::Front, 270}, ResolutionPreset::High});
   camera->initialize({});
@@ -152,9 +150,8 @@ struct SoakResult {
 // the detection worker, its answer is awaited, so the engine analyses every
 // frame its throttle lets through.
 SoakResult soak(long frames) {
-  ScopedPlatform android(Platform::Android);
   VirtualScheduler scheduler;
-  SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
+  SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0, Platform::Android}};
   cameras.scene("1").playTimeline({{5000, portrait()}, {5000, QImage()}}, true);
   auto camera = cameras.createController({{"1", LensDirection::Front, 270}, ResolutionPreset::High});
   camera->initialize({});

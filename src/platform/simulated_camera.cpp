@@ -258,11 +258,12 @@ SimulatedCameraController::SimulatedCameraController(CameraControllerOptions opt
   const int orientation = normalisedDegrees(description().sensorOrientation);
   sensorSize_ = sensorFrameSize(this->options().preset);
   // The frame format the platform's camera gives unless another one is asked for.
-  const FrameFormat format =
-      this->options().frameFormat.value_or(PlatformInfo::isIOS() ? FrameFormat::Bgra8888 : FrameFormat::Yuv420);
+  const ekyc_sdk::Platform platform = settings.platform.value_or(PlatformInfo::current());
+  const FrameFormat format = this->options().frameFormat.value_or(
+      platform == ekyc_sdk::Platform::IOS ? FrameFormat::Bgra8888 : FrameFormat::Yuv420);
   bgra_ = format == FrameFormat::Bgra8888;
   // Android delivers frames as the sensor sees them; the engine turns them back.
-  turnDegrees_ = PlatformInfo::isAndroid() ? (360 - orientation) % 360 : 0;
+  turnDegrees_ = platform == ekyc_sdk::Platform::Android ? (360 - orientation) % 360 : 0;
   connect(&scene, &SimulatedScene::changed, this, [this] {
     if (isInitialized()) emit previewChanged();
   });

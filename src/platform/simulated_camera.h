@@ -24,9 +24,11 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/camera_controller.h"
+#include "common/platform.h"
 #include "platform/camera_service.h"
 #include "platform/scheduler.h"
 
@@ -115,6 +117,8 @@ struct SimulatedCameraOptions {
   int framesPerSecond = 30;
   int rowPadding = 0;                 // extra bytes after every row of every plane
   int openDelayMs = 0;                // time an initialisation takes
+  // Whose rules the frames follow (format, turn); the module's platform when unset.
+  std::optional<ekyc_sdk::Platform> platform;
 };
 
 class SimulatedCameraService : public CameraService {

@@ -100,16 +100,16 @@ protected:
     ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
   }
   ekyc_sdk::RgbImage upright(const ekyc_sdk::CameraImage& frame, const CameraController& c) {
-    auto img = ekyc_sdk::ImageUtils::convertCameraImageUpright(frame, c.description(), PlatformInfo::current());
+    auto img = ekyc_sdk::ImageUtils::convertCameraImageUpright(frame, c.description(), platform);
     EXPECT_TRUE(img.has_value());
     return img.value_or(ekyc_sdk::RgbImage{});
   }
 
-  ScopedPlatform android{Platform::Android};
+  Platform platform = Platform::Android;
   VirtualScheduler scheduler;
   ekyc_sdk::test::TempDir dir;
   CaptureStorage storage{dir.path().string()};
-  SimulatedCameraService service{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
+  SimulatedCameraService service{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0, Platform::Android}};
   std::vector<Seen> seen;
 };
 
@@ -173,8 +173,8 @@ TEST_F(SimulatedCameraTest, FramesComeInThePlatformsFormatAndOrientation) {
   for (const Case& c : cases)
     for (const char* name : {"0", "1"}) {  // sensor orientations 90 and 270
       SCOPED_TRACE(std::string(c.name) + " camera " + name);
-      ScopedPlatform platform(c.platform);
-      SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, &storage, 30, c.rowPadding, 0}};
+      platform = c.platform;
+      SimulatedCameraService cameras{SimulatedCameraOptions{&scheduler, &storage, 30, c.rowPadding, 0, c.platform}};
       cameras.scene(name).showPicture(picture);
       CameraControllerOptions options;
       options.camera = std::string(name) == "0" ? ekyc_sdk::CameraDescription{"0", ekyc_sdk::LensDirection::Back, 90}
@@ -258,7 +258,7 @@ TEST_F(SimulatedCameraTest, TheRecordedVideoDecodesBackToTheFramesShown) {
     EXPECT_NEAR(video->frameTimes[i] - video->frameTimes[i - 1], 1.0 / 30, 0.002) << i;
   // Each frame is the picture that was in view when it was shown.
   auto lumaOf = [&](const QImage& picture) {
-    SimulatedCameraService one{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0}};
+    SimulatedCameraService one{SimulatedCameraOptions{&scheduler, &storage, 30, 0, 0, Platform::Android}};
     one.scene("1").showPicture(picture);
     CameraControllerOptions options;
     options.camera = {"1", ekyc_sdk::LensDirection::Front, 270};
@@ -350,7 +350,7 @@ TEST_F(SimulatedCameraTest, FailuresAreValuesWithAClearText) {
   service.scene("0").setStillFault({});
 
   // Without a capture directory.
-  SimulatedCameraService noStorage{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
+  SimulatedCameraService noStorage{SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0, Platform::Android}};
   auto homeless = noStorage.createController(options);
   homeless->initialize({});
   scheduler.runDue();

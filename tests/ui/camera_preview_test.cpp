@@ -26,9 +26,8 @@ bool near(QRgb a, QRgb b) {
 
 TEST(CameraPreview, ShowsTheControllersPictureCoveringTheItem) {
   testApp();
-  ScopedPlatform android(Platform::Android);
   platform::VirtualScheduler scheduler;
-  platform::SimulatedCameraService cameras{platform::SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0}};
+  platform::SimulatedCameraService cameras{platform::SimulatedCameraOptions{&scheduler, nullptr, 30, 0, 0, ekyc_sdk::Platform::Android}};
   // A wide picture: covering a tall item cuts its sides, the quarters stay in place.
   cameras.scene("0").showPicture(quarters(900, 400));
   auto controller = cameras.createController({{"0", ekyc_sdk::LensDirection::Back, 90}, platform::ResolutionPreset::Low});
