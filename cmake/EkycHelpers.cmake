@@ -20,8 +20,8 @@ endfunction()
 function(ekyc_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE EKYC_SHARED_DIR="${EKYC_SHARED_DIR}")
+  # ekyc_shared_folder: where the shared model and photo files are (shared_folder.h).
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ekyc_shared_folder GTest::gtest GTest::gmock GTest::gtest_main)
   ekyc_warnings(${T_NAME})
   # NO_PRETTY_VALUES: parameterised cases are named by index, not by a dump of
   # their parameter bytes (which holds pointers and changes from build to build).

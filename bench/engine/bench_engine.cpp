@@ -23,7 +23,8 @@
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
-#include "runtime/model_writer.h"
+#include "shared_folder.h"
+#include "testing/model_writer.h"
 #include "support/median_run.h"
 #include "utils/detect_isolate.h"
 
@@ -32,10 +33,7 @@ using namespace ekyc_sdk;
 
 namespace {
 
-fs::path sharedDir() {
-  const char* env = std::getenv("EKYC_SHARED_DIR");
-  return env && *env ? fs::path(env) : fs::path(EKYC_SHARED_DIR);
-}
+fs::path sharedDir() { return ekyc_shared::folder(); }
 
 // A 1280x720 picture with a face: the portrait stretched, or a gradient when
 // the photo is absent.

@@ -21,16 +21,15 @@
 #include "ai_service/detector.h"
 #include "runtime/interpreter.h"
 #include "runtime/model_graph.h"
-#include "runtime/model_writer.h"
+#include "runtime/operator.h"
+#include "shared_folder.h"
+#include "testing/model_writer.h"
 
 namespace {
 
 using namespace ekyc_sdk::runtime;
 
-std::string faceModelPath() {
-  const char* env = std::getenv("EKYC_SHARED_DIR");
-  return std::string(env ? env : EKYC_SHARED_DIR) + "/models/face_detection_back.tflite";
-}
+std::string faceModelPath() { return (ekyc_shared::folder() / "models/face_detection_back.tflite").string(); }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -86,7 +85,7 @@ private:
     std::function<void()> copy;
   };
   const float* data(int t) const {
-    return g_->tensors[t].constant ? g_->tensors[t].values.data() : buffers_[t].data();
+    return g_->tensors[t].constant ? g_->tensors[t].values().data() : buffers_[t].data();
   }
   bool add(const GraphOp& op) {
     const GraphTensor& in = g_->tensors[op.inputs[0]];
@@ -95,10 +94,10 @@ private:
     const float lo = activationMin(op.activation), hi = activationMax(op.activation);
     Step s;
     xnn_status st = xnn_status_success;
-    switch (op.kind) {
-      case OpKind::Conv2D:
-      case OpKind::DepthwiseConv2D: {
-        const bool dw = op.kind == OpKind::DepthwiseConv2D;
+    switch (op.def->code) {
+      case op::kConv2D:
+      case op::kDepthwiseConv2D: {
+        const bool dw = op.def->code == op::kDepthwiseConv2D;
         const std::size_t cin = in.shape[3], cout = out.shape[3];
         zeroBias_.emplace_back(cout, 0.0f);
         const float* bias = op.inputs.size() > 2 && op.inputs[2] >= 0 ? data(op.inputs[2]) : zeroBias_.back().data();
@@ -111,7 +110,7 @@ private:
           st = xnn_setup_convolution2d_nhwc_f32(s.op, in.shape[0], in.shape[1], in.shape[2], data(op.inputs[0]), y, nullptr);
         break;
       }
-      case OpKind::Add: {
+      case op::kAdd: {
         const GraphTensor& b = g_->tensors[op.inputs[1]];
         std::vector<std::size_t> as(in.shape.begin(), in.shape.end()), bs(b.shape.begin(), b.shape.end());
         st = xnn_create_add_nd_f32(lo, hi, 0, &s.op);
@@ -120,21 +119,21 @@ private:
                                     data(op.inputs[1]), y, nullptr);
         break;
       }
-      case OpKind::Relu:
-      case OpKind::Relu6: {
+      case op::kRelu:
+      case op::kRelu6: {
         const std::size_t c = in.shape.back();
-        st = xnn_create_clamp_nc_f32(c, c, c, 0.0f, op.kind == OpKind::Relu ? INFINITY : 6.0f, 0, &s.op);
+        st = xnn_create_clamp_nc_f32(c, c, c, 0.0f, op.def->code == op::kRelu ? INFINITY : 6.0f, 0, &s.op);
         if (st == xnn_status_success) st = xnn_setup_clamp_nc_f32(s.op, in.elements / c, data(op.inputs[0]), y, nullptr);
         break;
       }
-      case OpKind::MaxPool2D:
+      case op::kMaxPool2D:
         st = xnn_create_max_pooling2d_nhwc_f32(op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH,
                                                op.filterW, op.strideH, op.strideW, 1, 1, in.shape[3], in.shape[3],
                                                in.shape[3], lo, hi, 0, &s.op);
         if (st == xnn_status_success)
           st = xnn_setup_max_pooling2d_nhwc_f32(s.op, in.shape[0], in.shape[1], in.shape[2], data(op.inputs[0]), y, nullptr);
         break;
-      case OpKind::Pad: {
+      case op::kPad: {
         static const float zero = 0.0f;
         std::vector<std::size_t> shape(in.shape.begin(), in.shape.end());
         std::vector<std::size_t> pre(op.padBefore.begin(), op.padBefore.end()), post(op.padAfter.begin(), op.padAfter.end());
@@ -144,13 +143,13 @@ private:
                                              data(op.inputs[0]), y, nullptr);
         break;
       }
-      case OpKind::Reshape: {
+      case op::kReshape: {
         const float* x = data(op.inputs[0]);
         const std::size_t n = in.elements;
         s.copy = [x, y, n] { std::memcpy(y, x, n * sizeof(float)); };
         break;
       }
-      case OpKind::Concatenation: {
+      case op::kConcatenation: {
         std::size_t outer = 1, inner = 1;
         for (int d = 0; d < op.axis; ++d) outer *= out.shape[d];
         for (std::size_t d = op.axis + 1; d < out.shape.size(); ++d) inner *= out.shape[d];
@@ -166,7 +165,7 @@ private:
         };
         break;
       }
-      case OpKind::AveragePool2D:
+      case op::kAveragePool2D:
         // Only the global pooling of the classifiers.
         if (out.shape[1] != 1 || out.shape[2] != 1 || op.filterH != in.shape[1] || op.filterW != in.shape[2]) return false;
         st = xnn_create_global_average_pooling_nwc_f32(in.shape[3], in.shape[3], in.shape[3], lo, hi, 0, &s.op);
@@ -174,7 +173,7 @@ private:
           st = xnn_setup_global_average_pooling_nwc_f32(s.op, in.shape[0], static_cast<std::size_t>(in.shape[1]) * in.shape[2],
                                                         data(op.inputs[0]), y, nullptr);
         break;
-      case OpKind::FullyConnected: {
+      case op::kFullyConnected: {
         const std::vector<int>& w = g_->tensors[op.inputs[1]].shape;
         const float* bias = op.inputs.size() > 2 && op.inputs[2] >= 0 ? data(op.inputs[2]) : nullptr;
         st = xnn_create_fully_connected_nc_f32(w[1], w[0], w[1], w[0], data(op.inputs[1]), bias, lo, hi, 0, &s.op);
@@ -182,7 +181,7 @@ private:
           st = xnn_setup_fully_connected_nc_f32(s.op, in.elements / w[1], data(op.inputs[0]), y, nullptr);
         break;
       }
-      case OpKind::Softmax: {
+      case op::kSoftmax: {
         const std::size_t c = in.shape.back();
         st = xnn_create_softmax_nc_f32(c, c, c, 0, &s.op);
         if (st == xnn_status_success) st = xnn_setup_softmax_nc_f32(s.op, in.elements / c, data(op.inputs[0]), y, nullptr);
@@ -218,7 +217,7 @@ public:
     std::vector<bool> external(g.tensors.size(), false);
     external[g.inputs[0]] = true;
     for (const GraphOp& op : g.ops)
-      if (op.kind == OpKind::Concatenation)
+      if (op.def->code == op::kConcatenation)
         for (int t : op.inputs) external[t] = true;
     std::vector<std::uint32_t> externalId(g.tensors.size(), XNN_INVALID_VALUE_ID);
     std::uint32_t count = 0;
@@ -228,7 +227,7 @@ public:
         buffers_[t].assign(g.tensors[t].elements + 16, 0.0f);
       }
     for (const GraphOp& op : g.ops)
-      if (op.kind == OpKind::Concatenation) buffers_[op.output].assign(g.tensors[op.output].elements, 0.0f);
+      if (op.def->code == op::kConcatenation) buffers_[op.output].assign(g.tensors[op.output].elements, 0.0f);
     xnn_subgraph_t sg = nullptr;
     if (xnn_create_subgraph(count, 0, &sg) != xnn_status_success) return false;
     std::vector<std::uint32_t> id(g.tensors.size(), XNN_INVALID_VALUE_ID);
@@ -239,7 +238,7 @@ public:
       std::uint32_t flags = 0;
       if (externalId[t] != XNN_INVALID_VALUE_ID)
         flags = t == g.inputs[0] ? XNN_VALUE_FLAG_EXTERNAL_INPUT : XNN_VALUE_FLAG_EXTERNAL_OUTPUT;
-      xnn_define_tensor_value(sg, xnn_datatype_fp32, dims.size(), dims.data(), x.constant ? x.values.data() : nullptr,
+      xnn_define_tensor_value(sg, xnn_datatype_fp32, dims.size(), dims.data(), x.constant ? x.values().data() : nullptr,
                               externalId[t], flags, &id[t]);
       return id[t];
     };
@@ -249,9 +248,9 @@ public:
       const GraphTensor& in = g.tensors[op.inputs[0]];
       const GraphTensor& out = g.tensors[op.output];
       xnn_status st = xnn_status_success;
-      switch (op.kind) {
-        case OpKind::Conv2D:
-        case OpKind::DepthwiseConv2D: {
+      switch (op.def->code) {
+        case op::kConv2D:
+        case op::kDepthwiseConv2D: {
           std::uint32_t bias = XNN_INVALID_VALUE_ID;
           if (op.inputs.size() > 2 && op.inputs[2] >= 0) {
             bias = value(op.inputs[2]);
@@ -260,7 +259,7 @@ public:
             const std::size_t dims[1] = {static_cast<std::size_t>(out.shape[3])};
             xnn_define_tensor_value(sg, xnn_datatype_fp32, 1, dims, zeroBias_.back().data(), XNN_INVALID_VALUE_ID, 0, &bias);
           }
-          if (op.kind == OpKind::Conv2D)
+          if (op.def->code == op::kConv2D)
             st = xnn_define_convolution_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW,
                                            op.strideH, op.strideW, op.dilationH, op.dilationW, op.groups,
                                            in.shape[3] / op.groups, out.shape[3] / op.groups, lo, hi,
@@ -272,27 +271,27 @@ public:
                                                      value(op.inputs[1]), bias, value(op.output), 0);
           break;
         }
-        case OpKind::Add:
+        case op::kAdd:
           st = xnn_define_add2(sg, lo, hi, value(op.inputs[0]), value(op.inputs[1]), value(op.output), 0);
           break;
-        case OpKind::Relu:
+        case op::kRelu:
           st = xnn_define_clamp(sg, 0.0f, INFINITY, value(op.inputs[0]), value(op.output), 0);
           break;
-        case OpKind::MaxPool2D:
+        case op::kMaxPool2D:
           st = xnn_define_max_pooling_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW,
                                          op.strideH, op.strideW, 1, 1, lo, hi, value(op.inputs[0]), value(op.output), 0);
           break;
-        case OpKind::Pad: {
+        case op::kPad: {
           std::vector<std::size_t> pre(op.padBefore.begin(), op.padBefore.end()), post(op.padAfter.begin(), op.padAfter.end());
           st = xnn_define_static_constant_pad(sg, pre.data(), post.data(), 0.0f, value(op.inputs[0]), value(op.output), 0);
           break;
         }
-        case OpKind::Reshape: {
+        case op::kReshape: {
           std::vector<std::size_t> dims(out.shape.begin(), out.shape.end());
           st = xnn_define_static_reshape(sg, dims.size(), dims.data(), value(op.inputs[0]), value(op.output), 0);
           break;
         }
-        case OpKind::Concatenation:
+        case op::kConcatenation:
           concats_.push_back(&op);
           break;
         default:
@@ -387,9 +386,8 @@ void BM_FaceModel_RawSubgraph(benchmark::State& state) {
 }
 void BM_FaceDetector_Predict(benchmark::State& state) {
   // Whole detector path on a camera-sized frame: preprocessing, inference, decoding.
-  const char* env = std::getenv("EKYC_SHARED_DIR");
   ekyc_sdk::Detector detector;
-  if (!detector.loadModel(env ? env : EKYC_SHARED_DIR)) return state.SkipWithError("face model not found");
+  if (!detector.loadModel(ekyc_shared::folder().string())) return state.SkipWithError("face model not found");
   ekyc_sdk::RgbImage frame(720, 1280);
   std::mt19937 rng(1);
   for (auto& p : frame.pixels) p = rng() | 0xFF000000u;

@@ -12,15 +12,11 @@
 #include "ai_service/detector.h"
 #include "common/log.h"
 #include "image/jpeg.h"
-#include "runtime/model_writer.h"
+#include "testing/model_writer.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {
-
-std::string sharedDir() {
-  if (const char* env = std::getenv("EKYC_SHARED_DIR")) return env;
-  return EKYC_SHARED_DIR;
-}
 
 // Collects log lines for the test's lifetime.
 class LogCapture {
@@ -191,12 +187,11 @@ TEST(Detector, SpuriousBoxFilterRemovesOnlyTheLaterOfTwo) {
 }
 
 TEST(Detector, RealModelFindsTheOneFaceInThePortrait) {
-  const std::string photo = sharedDir() + "/photos/portrait.jpg";
-  if (!std::filesystem::exists(sharedDir() + "/" + Detector::kModelAsset) || !std::filesystem::exists(photo))
-    GTEST_SKIP() << "shared model or photo not found under " << sharedDir();
+  EKYC_REQUIRE_SHARED(model, Detector::kModelAsset);
+  EKYC_REQUIRE_SHARED(photo, "photos/portrait.jpg");
   Detector detector;
-  ASSERT_TRUE(detector.loadModel(sharedDir()));
-  const auto bytes = jpeg::readFile(photo);
+  ASSERT_TRUE(detector.loadModel(test::sharedDir().string()));
+  const auto bytes = jpeg::readFile(photo.string());
   ASSERT_TRUE(bytes.has_value());
   const auto image = jpeg::decode(*bytes);
   ASSERT_TRUE(image.has_value());

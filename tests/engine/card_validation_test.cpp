@@ -5,8 +5,8 @@
 #include "card_validation.h"
 #include "image/frame_builder.h"
 #include "image/jpeg.h"
-#include "runtime/model_writer.h"
-#include "test_support.h"
+#include "testing/model_writer.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

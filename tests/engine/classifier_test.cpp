@@ -4,8 +4,8 @@
 #include "ai_service/card_liveness.h"
 #include "ai_service/face_liveness.h"
 #include "image/jpeg.h"
-#include "runtime/model_writer.h"
-#include "test_support.h"
+#include "testing/model_writer.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

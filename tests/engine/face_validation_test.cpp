@@ -10,8 +10,8 @@
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
-#include "runtime/model_writer.h"
-#include "test_support.h"
+#include "testing/model_writer.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

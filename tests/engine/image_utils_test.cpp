@@ -8,7 +8,7 @@
 #include "common/platform.h"
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "image/image_utils.h"
 #include "image/jpeg.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

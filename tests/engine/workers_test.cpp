@@ -10,7 +10,7 @@
 #include "utils/face_liveness_isolate.h"
 #include "utils/port.h"
 #include "utils/worker.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk {
 namespace {

@@ -12,6 +12,7 @@
 #include "helpers/i18n_helper.h"
 #include "helpers/image_helpers.h"
 #include "helpers/throttler.h"
+#include "shared_folder.h"
 #include "shell_test_scope.h"
 
 using namespace ekyc;
@@ -166,7 +167,7 @@ TEST(ImageHelpers, UndecodableOrDegenerateInputGivesANullImage) {
 }
 
 TEST(ImageHelpers, RealPhotosComeOutWithBothSidesAtLeast480) {
-  const QString dir = qEnvironmentVariable("EKYC_SHARED_DIR", QStringLiteral(EKYC_SHARED_DIR)) + "/photos";
+  const QString dir = QString::fromStdString((ekyc_shared::folder() / "photos").string());
   QDir photos(dir);
   const QStringList files = photos.entryList({"*.jpg"}, QDir::Files);
   if (files.isEmpty()) GTEST_SKIP() << "no photos in " << dir.toStdString();

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/capture_storage.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace ekyc::platform {
 namespace {

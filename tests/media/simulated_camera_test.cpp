@@ -16,7 +16,7 @@
 #include "platform/capture_storage.h"
 #include "platform/simulated_camera.h"
 #include "platform/video/mp4_video_writer.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "video_decode.h"
 
 namespace ekyc::platform {

@@ -11,7 +11,8 @@
 #include <random>
 
 #include "runtime/interpreter.h"
-#include "runtime/model_writer.h"
+#include "testing/model_writer.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk::runtime {
 namespace {
@@ -218,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Runtime, LoaderRejectsCrafted, ::testing::ValuesIn(craf
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> faceModelOrSmallModel() {
-  const char* env = std::getenv("EKYC_SHARED_DIR");
-  const std::string path = std::string(env ? env : EKYC_SHARED_DIR) + "/models/face_detection_back.tflite";
-  std::ifstream f(path, std::ios::binary);
-  if (f) return {std::istreambuf_iterator<char>(f), {}};
+  if (const auto path = test::sharedFile("models/face_detection_back.tflite")) {
+    std::ifstream f(*path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+  }
   return mobileNetV2Classifier(32, 5, 0.35f, 3, true);
 }
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
 
-#include "reference_ops.h"
+#include "testing/reference_executor.h"
 #include "runtime/interpreter.h"
 #include "runtime/model_graph.h"
-#include "runtime/model_writer.h"
+#include "runtime/operator.h"
+#include "testing/model_writer.h"
 
 namespace ekyc_sdk::runtime {
 namespace {
@@ -104,10 +106,14 @@ const std::vector<OpCase>& cases() {
       {"conv_5x5_valid_dilation2", {2, 12, 11, 2}, conv({3, 5, 5, 2}, convOptions(Padding::Valid, 1, 2), {2, 4, 3, 3})},
       {"conv_1x1_without_bias", {1, 4, 4, 8}, conv({5, 1, 1, 8}, convOptions(Padding::Valid, 1), {1, 4, 4, 5}, false)},
       {"conv_grouped", {1, 5, 5, 4}, conv({6, 3, 3, 2}, convOptions(Padding::Same, 1), {1, 5, 5, 6})},
+      // SAME padding with an odd total: one more row and column after than before.
+      {"conv_4x4_same_stride2_uneven_padding", {1, 8, 7, 2}, conv({3, 4, 4, 2}, convOptions(Padding::Same, 2), {1, 4, 4, 3})},
+      {"conv_2x2_same_dilation3_uneven_padding", {1, 6, 6, 2}, conv({2, 2, 2, 2}, convOptions(Padding::Same, 1, 3), {1, 6, 6, 2})},
       {"depthwise_3x3_same", {1, 8, 8, 6}, depthwise({1, 3, 3, 6}, convOptions(Padding::Same, 1), {1, 8, 8, 6})},
       {"depthwise_multiplier2_stride2", {1, 9, 9, 3},
        depthwise({1, 3, 3, 6}, [] { auto o = convOptions(Padding::Same, 2, 1, FusedActivation::Relu6); o.depthMultiplier = 2; return o; }(), {1, 5, 5, 6})},
       {"depthwise_5x5_valid_dilation2", {1, 13, 12, 4}, depthwise({1, 5, 5, 4}, convOptions(Padding::Valid, 1, 2), {1, 5, 4, 4})},
+      {"depthwise_2x2_same_uneven_padding", {1, 5, 5, 3}, depthwise({1, 2, 2, 3}, convOptions(Padding::Same, 1), {1, 5, 5, 3})},
       {"add_broadcast_channels_relu", {1, 3, 4, 5},
        withConstant(op::kAdd, {5}, {1, 3, 4, 5}, [] { OperatorOptions o; o.activation = FusedActivation::Relu; return o; }())},
       {"add_two_activations", {1, 4, 4, 3},
@@ -142,6 +148,8 @@ const std::vector<OpCase>& cases() {
       {"max_pool_2x2_valid", {1, 8, 6, 3}, unary(op::kMaxPool2D, {1, 4, 3, 3}, poolOptions(Padding::Valid, 2, 2))},
       {"max_pool_3x3_same_stride2", {1, 7, 7, 2}, unary(op::kMaxPool2D, {1, 4, 4, 2}, poolOptions(Padding::Same, 3, 2))},
       {"max_pool_1x1_stride2", {1, 5, 5, 2}, unary(op::kMaxPool2D, {1, 3, 3, 2}, poolOptions(Padding::Same, 1, 2))},
+      {"max_pool_2x2_same_uneven_padding", {1, 5, 6, 2}, unary(op::kMaxPool2D, {1, 5, 6, 2}, poolOptions(Padding::Same, 2, 1))},
+      {"average_pool_1x1", {1, 3, 4, 2}, unary(op::kAveragePool2D, {1, 3, 4, 2}, poolOptions(Padding::Valid, 1, 1))},
       {"average_pool_3x3_same_excludes_padding", {1, 6, 5, 3}, unary(op::kAveragePool2D, {1, 6, 5, 3}, poolOptions(Padding::Same, 3, 1))},
       {"average_pool_global", {2, 4, 4, 5}, unary(op::kAveragePool2D, {2, 1, 1, 5}, poolOptions(Padding::Valid, 4, 1))},
       {"mean_height_width", {2, 5, 3, 4},
@@ -281,7 +289,9 @@ TEST_P(OperatorMatchesReference, OnRandomData) {
     const std::vector<float> data = randomValues(count(c.inputShape), rng, c.scale);
     ASSERT_TRUE(in.setInput(data)) << in.error();
     ASSERT_TRUE(in.invoke()) << in.error();
-    const std::vector<double> expected = reference::run(graph, data).front();
+    const reference::Run ref = reference::run(graph, data);
+    ASSERT_EQ(ref.error, "");
+    const std::vector<double>& expected = ref.outputs.front();
     const std::span<const float> actual = in.outputData(0);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -291,6 +301,24 @@ TEST_P(OperatorMatchesReference, OnRandomData) {
 
 INSTANTIATE_TEST_SUITE_P(Runtime, OperatorMatchesReference, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new operator unit is compared with its reference only when a row of the
+// table above uses it.
+TEST(OperatorMatchesReference, EveryRegisteredOperatorHasARow) {
+  std::set<std::string> covered;
+  for (const OpCase& c : cases()) {
+    std::mt19937 rng(1);
+    ModelWriter w;
+    const int input = w.addTensor(c.inputShape);
+    w.setInputs({input});
+    w.setOutputs({c.build(w, input, rng)});
+    ModelGraph graph;
+    std::string error;
+    ASSERT_TRUE(loadModelGraph(w.finish(), graph, error)) << c.name << ": " << error;
+    for (const auto& [name, count] : graph.operatorCounts) covered.insert(name);
+  }
+  for (const OperatorDef* def : registeredOperators()) EXPECT_TRUE(covered.count(def->name)) << def->name;
+}
 
 TEST(RuntimeModels, MobileNetV2ClassifierMatchesReference) {
   const std::vector<std::uint8_t> bytes = mobileNetV2Classifier(64, 10, 0.35f, 7, true);
@@ -303,7 +331,9 @@ TEST(RuntimeModels, MobileNetV2ClassifierMatchesReference) {
   const std::vector<float> data = randomValues(64 * 64 * 3, rng);
   ASSERT_TRUE(loaded.interpreter->setInput(data));
   ASSERT_TRUE(loaded.interpreter->invoke()) << loaded.interpreter->error();
-  const std::vector<double> expected = reference::run(graph, data).front();
+  const reference::Run ref = reference::run(graph, data);
+  ASSERT_EQ(ref.error, "");
+  const std::vector<double>& expected = ref.outputs.front();
   const std::span<const float> actual = loaded.interpreter->outputData(0);
   ASSERT_EQ(actual.size(), 10u);
   double sum = 0;

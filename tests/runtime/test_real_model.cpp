@@ -7,39 +7,37 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
+#include "ai_service/detector.h"
+#include "image/jpeg.h"
 #include "runtime/interpreter.h"
 #include "runtime/model_graph.h"
-#include "reference_ops.h"
-#include <random>
+#include "testing/reference_executor.h"
+#include "testing/test_support.h"
 
 namespace ekyc_sdk::runtime {
 namespace {
 
-std::string sharedDir() {
-  if (const char* env = std::getenv("EKYC_SHARED_DIR")) return env;
-  return EKYC_SHARED_DIR;
-}
+constexpr const char* kFaceModel = "models/face_detection_back.tflite";
 
-std::string faceModelPath() { return sharedDir() + "/models/face_detection_back.tflite"; }
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
 TEST(RealFaceModel, LoadsWithExpectedTensorsAndOperators) {
-  if (!std::filesystem::exists(faceModelPath())) GTEST_SKIP() << "face model not found at " << faceModelPath();
+  EKYC_REQUIRE_SHARED(faceModelPath, kFaceModel);
   ModelGraph graph;
   std::string error;
-  ASSERT_TRUE(loadModelGraph(readFile(faceModelPath()), graph, error)) << error;
+  ASSERT_TRUE(loadModelGraph(readFile(faceModelPath), graph, error)) << error;
   const std::map<std::string, int> counts(graph.operatorCounts.begin(), graph.operatorCounts.end());
   const std::map<std::string, int> expected{{"DEQUANTIZE", 138}, {"CONV_2D", 37}, {"RELU", 33},
                                             {"DEPTHWISE_CONV_2D", 32}, {"ADD", 31}, {"MAX_POOL_2D", 3},
                                             {"PAD", 2}, {"RESHAPE", 4}, {"CONCATENATION", 2}};
   EXPECT_EQ(counts, expected);
 
-  LoadResult loaded = Interpreter::fromFile(faceModelPath());
+  LoadResult loaded = Interpreter::fromFile(faceModelPath.string());
   ASSERT_TRUE(loaded) << loaded.error;
   Interpreter& in = *loaded.interpreter;
   ASSERT_EQ(in.inputCount(), 1u);
@@ -57,8 +55,8 @@ TEST(RealFaceModel, LoadsWithExpectedTensorsAndOperators) {
 }
 
 TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
-  if (!std::filesystem::exists(faceModelPath())) GTEST_SKIP() << "face model not found at " << faceModelPath();
-  const std::vector<std::uint8_t> bytes = readFile(faceModelPath());
+  EKYC_REQUIRE_SHARED(faceModelPath, kFaceModel);
+  const std::vector<std::uint8_t> bytes = readFile(faceModelPath);
   ModelGraph graph;
   std::string error;
   ASSERT_TRUE(loadModelGraph(bytes, graph, error)) << error;
@@ -71,12 +69,53 @@ TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
   for (float& v : input) v = dist(rng);
   ASSERT_TRUE(loaded.interpreter->setInput(input));
   ASSERT_TRUE(loaded.interpreter->invoke());
-  const std::vector<std::vector<double>> expected = reference::run(graph, input);
+  const reference::Run ref = reference::run(graph, input);
+  ASSERT_EQ(ref.error, "");
+  const std::vector<std::vector<double>>& expected = ref.outputs;
   for (std::size_t k = 0; k < 2; ++k) {
     const std::span<const float> actual = loaded.interpreter->outputData(k);
     ASSERT_EQ(actual.size(), expected[k].size());
     for (std::size_t i = 0; i < actual.size(); ++i)
       ASSERT_NEAR(actual[i], expected[k][i], 1e-3 + 1e-3 * std::abs(expected[k][i])) << "output " << k << " at " << i;
+  }
+}
+
+// Outputs of the face model on the shared portrait, pinned: a fault in any
+// operator (or in the loader feeding both the runtime and the reference)
+// moves them.  Output 1 holds one logit per anchor, output 0 sixteen box
+// values per anchor.
+TEST(RealFaceModel, PinnedOutputsOnThePortrait) {
+  EKYC_REQUIRE_SHARED(faceModelPath, kFaceModel);
+  EKYC_REQUIRE_SHARED(portraitPath, "photos/portrait.jpg");
+  const std::optional<RgbImage> portrait = jpeg::decode(readFile(portraitPath));
+  ASSERT_TRUE(portrait.has_value());
+  LoadResult loaded = Interpreter::fromFile(faceModelPath.string());
+  ASSERT_TRUE(loaded) << loaded.error;
+  Interpreter& in = *loaded.interpreter;
+  const std::vector<float> input = Detector().getProcessedImage(*portrait, in.input(0).shape);
+  ASSERT_FALSE(input.empty());
+  ASSERT_TRUE(in.setInput(input) && in.invoke()) << in.error();
+  const std::span<const float> boxes = in.outputData(0), scores = in.outputData(1);
+  const auto best = std::max_element(scores.begin(), scores.end()) - scores.begin();
+  EXPECT_EQ(best, 728) << "the anchor of the face";
+  const struct {
+    std::size_t anchor;
+    float score;
+    std::vector<float> box;  // the anchor's first box values: centre x, centre y, width, height, key points
+  } pinned[] = {
+      {728, 2.21502f, {-13.2724f, -15.5229f, 114.739f, 114.737f, -37.2044f, -41.3452f, 7.3688f, -42.4071f, -14.4607f,
+                       -12.6554f, -13.4994f, 11.8737f, -58.9453f, -31.7548f, 31.648f, -33.3084f}},
+      {0, -18.5003f, {-1.45826f, -6.59132f, 54.2024f, 54.2033f}},
+      {300, -144.252f, {8.8662f, -5.13992f, 21.1202f, 21.0851f}},
+      {895, -15.8929f, {3.50242f, -4.29232f, 57.645f, 56.5824f}},
+  };
+  const auto near = [](float actual, float expected) { return std::abs(actual - expected) <= 2e-3f + 1e-4f * std::abs(expected); };
+  for (const auto& p : pinned) {
+    SCOPED_TRACE("anchor " + std::to_string(p.anchor));
+    EXPECT_TRUE(near(scores[p.anchor], p.score)) << scores[p.anchor] << " vs " << p.score;
+    for (std::size_t k = 0; k < p.box.size(); ++k)
+      EXPECT_TRUE(near(boxes[p.anchor * 16 + k], p.box[k])) << "box value " << k << ": " << boxes[p.anchor * 16 + k]
+                                                            << " vs " << p.box[k];
   }
 }
 

@@ -29,6 +29,7 @@
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
+#include "shared_folder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -143,10 +144,7 @@ Options parse(int argc, char** argv) {
   }
   if (o.mode == "card" && !o.side) fail("card needs --side front|back");
   if (o.inputs.empty()) fail("no pictures");
-  if (o.models.empty()) {
-    const char* env = std::getenv("EKYC_SHARED_DIR");
-    o.models = env && *env ? env : EKYC_SHARED_DIR;
-  }
+  if (o.models.empty()) o.models = ekyc_shared::folder().string();
   return o;
 }
 

@@ -13,8 +13,8 @@
 #include <xnnpack.h>
 
 #include "common/log.h"
-#include "runtime/cpu_ops.h"
 #include "runtime/model_graph.h"
+#include "runtime/operator.h"
 
 namespace ekyc_sdk::runtime {
 
@@ -49,21 +49,6 @@ bool initializeXnnpack(std::string& error) {
     return false;
   }
   return true;
-}
-
-bool runsOnXnnpack(const GraphOp& op) {
-  switch (op.kind) {
-    case OpKind::Concatenation:
-    case OpKind::Mean:
-      return false;
-    case OpKind::Softmax:
-      return op.beta == 1.0f;
-    case OpKind::MaxPool2D:
-    case OpKind::AveragePool2D:
-      return op.filterH * op.filterW > 1;  // XNNPACK refuses 1x1 pooling
-    default:
-      return true;
-  }
 }
 
 // Runs a validated model: maximal runs of operators that XNNPACK supports
@@ -118,7 +103,7 @@ public:
           return false;
         }
       } else {
-        runCpu(graph_.ops[s.ops.front()]);
+        runPlain(graph_.ops[s.ops.front()]);
       }
     }
     return true;
@@ -200,33 +185,20 @@ private:
 
   const float* data(int t) const {
     const GraphTensor& g = graph_.tensors[t];
-    return g.constant ? g.values.data() : buffers_[t].data();
+    return g.constant ? g.values().data() : buffers_[t].data();
   }
 
-  void runCpu(const GraphOp& op) {
-    float* out = buffers_[op.output].data();
-    const std::size_t outCount = graph_.tensors[op.output].elements;
-    const GraphTensor& in0 = graph_.tensors[op.inputs[0]];
-    const std::span<const float> input{data(op.inputs[0]), in0.elements};
-    switch (op.kind) {
-      case OpKind::Concatenation: {
-        std::vector<std::span<const float>> ins;
-        std::vector<const std::vector<int>*> shapes;
-        for (int t : op.inputs) {
-          ins.emplace_back(data(t), graph_.tensors[t].elements);
-          shapes.push_back(&graph_.tensors[t].shape);
-        }
-        cpu::concatenation(op, ins, shapes, {out, outCount});
-        break;
-      }
-      case OpKind::Mean: cpu::meanHeightWidth(input, in0.shape, {out, outCount}); break;
-      case OpKind::Softmax: cpu::softmax(input, in0.shape.back(), op.beta, {out, outCount}); break;
-      case OpKind::MaxPool2D:
-      case OpKind::AveragePool2D:
-        cpu::pool2d(op, input, in0.shape, graph_.tensors[op.output].shape, {out, outCount});
-        break;
-      default: assert(false && "operator planned for XNNPACK"); break;
+  void runPlain(const GraphOp& op) {
+    PlainOperands p{{}, {}, {buffers_[op.output].data(), graph_.tensors[op.output].elements},
+                    graph_.tensors[op.output].shape};
+    const std::size_t values = op.def->firstParameterInput < 0 ? op.inputs.size()
+                                                                : static_cast<std::size_t>(op.def->firstParameterInput);
+    for (std::size_t k = 0; k < values && k < op.inputs.size(); ++k) {
+      const int t = op.inputs[k];
+      p.inputs.emplace_back(data(t), graph_.tensors[t].elements);
+      p.shapes.push_back(&graph_.tensors[t].shape);
     }
+    op.def->evaluate(op, p);
   }
 
   bool buildRuntime(Step& step, std::string& error) {
@@ -263,7 +235,7 @@ private:
       std::uint32_t flags = 0;
       const void* staticData = nullptr;
       if (g.constant) {
-        staticData = g.values.data();
+        staticData = g.values().data();
       } else if (external_[t]) {
         externalId = static_cast<std::uint32_t>(
             std::lower_bound(externals.begin(), externals.end(), t) - externals.begin());
@@ -277,7 +249,7 @@ private:
       id = ids[t];
       return true;
     };
-    const auto zeroBias = [&](std::size_t channels, std::uint32_t& id) {
+    const auto zeroBias = [this, subgraph](std::size_t channels, std::uint32_t& id) {
       zeroBiases_.emplace_back(channels, 0.0f);
       const std::size_t dims[1] = {channels};
       return xnn_define_tensor_value(subgraph, xnn_datatype_fp32, 1, dims, zeroBiases_.back().data(),
@@ -287,81 +259,21 @@ private:
     for (int o : step.ops) {
       const GraphOp& op = graph_.ops[o];
       const std::string where = "operator #" + std::to_string(op.index) + " (" + op.name + ")";
-      std::vector<std::uint32_t> in(op.inputs.size(), XNN_INVALID_VALUE_ID);
+      const std::size_t values = op.def->firstParameterInput < 0 ? op.inputs.size()
+                                                                  : static_cast<std::size_t>(op.def->firstParameterInput);
+      std::vector<std::uint32_t> in(std::min(values, op.inputs.size()), XNN_INVALID_VALUE_ID);
       std::uint32_t out = XNN_INVALID_VALUE_ID;
       bool ok = true;
-      for (std::size_t k = 0; k < op.inputs.size() && ok; ++k)
-        if (op.inputs[k] >= 0 && !(op.kind == OpKind::Pad && k == 1) && !(op.kind == OpKind::Reshape && k == 1))
-          ok = define(op.inputs[k], in[k]);
+      for (std::size_t k = 0; k < in.size() && ok; ++k)
+        if (op.inputs[k] >= 0) ok = define(op.inputs[k], in[k]);
       ok = ok && define(op.output, out);
       if (!ok) {
         error = where + ": XNNPACK refused a tensor";
         return false;
       }
-      const float lo = activationMin(op.activation), hi = activationMax(op.activation);
-      const GraphTensor& input = graph_.tensors[op.inputs[0]];
-      const GraphTensor& output = graph_.tensors[op.output];
-      xnn_status status = xnn_status_success;
-      switch (op.kind) {
-        case OpKind::Conv2D:
-        case OpKind::DepthwiseConv2D: {
-          std::uint32_t bias = in.size() > 2 ? in[2] : XNN_INVALID_VALUE_ID;
-          const std::size_t channels = static_cast<std::size_t>(output.shape[3]);
-          if (bias == XNN_INVALID_VALUE_ID && !zeroBias(channels, bias)) {
-            status = xnn_status_invalid_parameter;
-            break;
-          }
-          if (op.kind == OpKind::Conv2D) {
-            const std::size_t cin = static_cast<std::size_t>(input.shape[3]);
-            status = xnn_define_convolution_2d(
-                subgraph, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW, op.strideH,
-                op.strideW, op.dilationH, op.dilationW, op.groups, cin / op.groups, channels / op.groups, lo, hi,
-                in[0], in[1], bias, out, 0);
-          } else {
-            status = xnn_define_depthwise_convolution_2d(
-                subgraph, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW, op.strideH,
-                op.strideW, op.dilationH, op.dilationW, op.depthMultiplier, input.shape[3], lo, hi, in[0], in[1],
-                bias, out, 0);
-          }
-          break;
-        }
-        case OpKind::Add: status = xnn_define_add2(subgraph, lo, hi, in[0], in[1], out, 0); break;
-        case OpKind::Sub: status = xnn_define_subtract(subgraph, lo, hi, in[0], in[1], out, 0); break;
-        case OpKind::Mul: status = xnn_define_multiply2(subgraph, lo, hi, in[0], in[1], out, 0); break;
-        case OpKind::Relu:
-          status = xnn_define_clamp(subgraph, 0.0f, std::numeric_limits<float>::infinity(), in[0], out, 0);
-          break;
-        case OpKind::Relu6: status = xnn_define_clamp(subgraph, 0.0f, 6.0f, in[0], out, 0); break;
-        case OpKind::Logistic: status = xnn_define_sigmoid(subgraph, in[0], out, 0); break;
-        case OpKind::HardSwish: status = xnn_define_hardswish(subgraph, in[0], out, 0); break;
-        case OpKind::Pad: {
-          std::vector<std::size_t> pre(op.padBefore.begin(), op.padBefore.end());
-          std::vector<std::size_t> post(op.padAfter.begin(), op.padAfter.end());
-          status = xnn_define_static_constant_pad(subgraph, pre.data(), post.data(), 0.0f, in[0], out, 0);
-          break;
-        }
-        case OpKind::MaxPool2D:
-          status = xnn_define_max_pooling_2d(subgraph, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH,
-                                             op.filterW, op.strideH, op.strideW, 1, 1, lo, hi, in[0], out, 0);
-          break;
-        case OpKind::AveragePool2D:
-          status = xnn_define_average_pooling_2d(subgraph, op.padTop, op.padRight, op.padBottom, op.padLeft,
-                                                 op.filterH, op.filterW, op.strideH, op.strideW, lo, hi, in[0], out, 0);
-          break;
-        case OpKind::Reshape: {
-          std::vector<std::size_t> dims(output.shape.begin(), output.shape.end());
-          status = xnn_define_static_reshape(subgraph, dims.size(), dims.data(), in[0], out, 0);
-          break;
-        }
-        case OpKind::FullyConnected:
-          status = xnn_define_fully_connected(subgraph, lo, hi, in[0], in[1],
-                                              in.size() > 2 ? in[2] : XNN_INVALID_VALUE_ID, out,
-                                              op.keepDims ? 0 : XNN_FLAG_TENSORFLOW_RESHAPE_2D);
-          break;
-        case OpKind::Softmax: status = xnn_define_softmax(subgraph, in[0], out, 0); break;
-        case OpKind::Mean:
-        case OpKind::Concatenation: status = xnn_status_unsupported_parameter; break;
-      }
+      const XnnOperands operands{subgraph, graph_, in, out, activationMin(op.activation), activationMax(op.activation),
+                                 zeroBias};
+      const xnn_status status = op.def->define(op, operands);
       if (status != xnn_status_success) {
         error = where + ": XNNPACK refused the operator (status " + std::to_string(status) + ")";
         return false;

@@ -4,6 +4,7 @@
 // Everything here has been checked against the file's own sizes, so the
 // executor trusts it without further checks.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,27 +13,10 @@
 
 namespace ekyc_sdk::runtime {
 
-enum class OpKind {
-  Conv2D,
-  DepthwiseConv2D,
-  Add,
-  Sub,
-  Mul,
-  Relu,
-  Relu6,
-  Logistic,
-  HardSwish,
-  Pad,
-  MaxPool2D,
-  AveragePool2D,
-  Mean,
-  Reshape,
-  Concatenation,
-  FullyConnected,
-  Softmax,
-};
+struct OperatorDef;
 
 enum class Activation { None, Relu, ReluN1To1, Relu6 };
+enum class WindowPadding { Same, Valid };
 
 // Lower and upper clamp of a fused activation.
 float activationMin(Activation a);
@@ -44,18 +28,31 @@ struct GraphTensor {
   std::vector<int> shape;
   std::size_t elements = 1;
   bool constant = false;
-  std::vector<float> values;        // constant float data (float16 already widened)
-  std::vector<std::int64_t> ints;   // constant integer data
+  // Constant data, read once per file buffer and shared by every tensor that
+  // names that buffer: floats (float16 already widened) or integers.
+  std::shared_ptr<const std::vector<float>> floatData;
+  std::shared_ptr<const std::vector<std::int64_t>> intData;
+
+  std::span<const float> values() const {
+    return floatData ? std::span<const float>(*floatData) : std::span<const float>();
+  }
+  std::span<const std::int64_t> ints() const {
+    return intData ? std::span<const std::int64_t>(*intData) : std::span<const std::int64_t>();
+  }
 };
 
+// One operator with its resolved parameters; each operator unit fills the
+// fields it uses.
 struct GraphOp {
-  OpKind kind = OpKind::Add;
-  std::string name;                 // operator name as in the file format, e.g. "CONV_2D"
-  int index = 0;                    // position among the file's operators
-  std::vector<int> inputs;          // tensor indices; -1 marks an absent optional input
+  const OperatorDef* def = nullptr;  // the operator unit (runtime/operators/)
+  std::string name;                  // operator name as in the file format, e.g. "CONV_2D"
+  int index = 0;                     // position among the file's operators
+  std::vector<int> inputs;           // tensor indices; -1 marks an absent optional input
   int output = -1;
   Activation activation = Activation::None;
-  // Convolution and pooling.
+  // Convolution and pooling.  The padding amounts are the loader's; the
+  // references work out their own from `padding`.
+  WindowPadding padding = WindowPadding::Valid;
   int strideH = 1, strideW = 1, dilationH = 1, dilationW = 1;
   int filterH = 1, filterW = 1;
   int depthMultiplier = 1, groups = 1;
@@ -66,7 +63,7 @@ struct GraphOp {
   float beta = 1.0f;
   // CONCATENATION (normalised to 0..rank-1).
   int axis = 0;
-  // FULLY_CONNECTED.
+  // FULLY_CONNECTED, MEAN.
   bool keepDims = false;
 };
 
@@ -79,17 +76,17 @@ struct ModelGraph {
   std::vector<std::pair<std::string, int>> operatorCounts;
 };
 
-// Limits on what a model may declare; a file beyond them is refused.
+// Limits on what a model may declare; a file beyond them is refused before
+// anything is allocated for it.
 inline constexpr int kMaxRank = 6;
 inline constexpr std::int64_t kMaxDimension = 1 << 24;
 inline constexpr std::int64_t kMaxTensorElements = std::int64_t{1} << 26;
-inline constexpr std::int64_t kMaxTotalElements = std::int64_t{1} << 27;
+// Memory a model may ask for: its constants (each file buffer once, float16
+// counted widened) plus every activation tensor, at their element sizes.
+inline constexpr std::int64_t kMaxModelMemoryBytes = std::int64_t{512} << 20;
 
 // Parses and validates a .tflite file.  Returns false with a message naming
 // what is wrong; never reads outside bytes.
 bool loadModelGraph(std::span<const std::uint8_t> bytes, ModelGraph& graph, std::string& error);
-
-// File-format name of a builtin operator code ("CONV_2D"), or "" if unknown.
-const char* builtinOperatorName(int code);
 
 }  // namespace ekyc_sdk::runtime

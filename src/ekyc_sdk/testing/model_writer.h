@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "runtime/interpreter.h"
+#include "runtime/operator_codes.h"
 
 namespace ekyc_sdk::runtime {
 
-// File-format codes of the operators the runtime knows.
-namespace op {
-inline constexpr int kAdd = 0, kAveragePool2D = 1, kConcatenation = 2, kConv2D = 3, kDepthwiseConv2D = 4,
-                     kDequantize = 6, kFullyConnected = 9, kLogistic = 14, kMaxPool2D = 17, kMul = 18, kRelu = 19,
-                     kRelu6 = 21, kReshape = 22, kSoftmax = 25, kCustom = 32, kPad = 34, kMean = 40, kSub = 41,
-                     kHardSwish = 117, kWhile = 119;
-}  // namespace op
 
 enum class Padding { Same = 0, Valid = 1 };
 enum class FusedActivation { None = 0, Relu = 1, ReluN1To1 = 2, Relu6 = 3, Tanh = 4 };
 
 // Which options record an operator carries.
 enum class OptionsKind {
-  Default,  // the record that belongs to the operator code (none for RELU, PAD, ...)
+  Default,  // the record the operator's unit names (none for RELU, PAD, ...)
   Omit,     // no record at all
   Conv2D, DepthwiseConv2D, Pool2D, FullyConnected, Softmax, Concatenation, Add, Reshape, Mul, Pad, Reducer, Sub,
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the engine tests: where the shared model and photo files
-// are, and small synthetic images.
+// Helpers shared by the engine's tests: the shared model and photo files,
+// small synthetic images and a temporary folder.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,12 +8,12 @@
 #include <string>
 
 #include "image/rgb_image.h"
+#include "shared_folder.h"
 
 namespace ekyc_sdk::test {
 
-// EKYC_SHARED_DIR from the environment, else the compile-time default.
+// The shared folder (ekyc_shared::folder()) and a file in it, or no value when absent.
 std::filesystem::path sharedDir();
-// The file under the shared folder, or no value when it is absent.
 std::optional<std::filesystem::path> sharedFile(const std::string& relative);
 
 RgbImage randomImage(int width, int height, std::uint32_t seed);
@@ -32,8 +32,8 @@ private:
 
 }  // namespace ekyc_sdk::test
 
-#define EKYC_REQUIRE_SHARED(var, rel)                                                      \
-  auto var##_opt = ::ekyc_sdk::test::sharedFile(rel);                                          \
-  if (!var##_opt) GTEST_SKIP() << "shared file " << (rel) << " not found under "          \
-                               << ::ekyc_sdk::test::sharedDir() << " (set EKYC_SHARED_DIR)"; \
+// Skips the test with a message when the shared file is absent.
+#define EKYC_REQUIRE_SHARED(var, rel)                                               \
+  auto var##_opt = ::ekyc_sdk::test::sharedFile(rel);                               \
+  if (!var##_opt) GTEST_SKIP() << "shared file " << ::ekyc_shared::missing(rel); \
   const std::filesystem::path var = *var##_opt

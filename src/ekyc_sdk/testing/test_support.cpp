@@ -1,26 +1,13 @@
-#include "test_support.h"
+#include "testing/test_support.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace ekyc_sdk::test {
 
-std::filesystem::path sharedDir() {
-  if (const char* env = std::getenv("EKYC_SHARED_DIR"); env && *env) return env;
-#ifdef EKYC_SHARED_DIR
-  return EKYC_SHARED_DIR;
-#else
-  return "../shared";
-#endif
-}
+std::filesystem::path sharedDir() { return ekyc_shared::folder(); }
 
-std::optional<std::filesystem::path> sharedFile(const std::string& relative) {
-  std::filesystem::path p = sharedDir() / relative;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
-  return p;
-}
+std::optional<std::filesystem::path> sharedFile(const std::string& relative) { return ekyc_shared::file(relative); }
 
 RgbImage randomImage(int width, int height, std::uint32_t seed) {
   RgbImage img(width, height);

@@ -1,4 +1,4 @@
-#include "runtime/model_writer.h"
+#include "testing/model_writer.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "runtime/operator.h"
 #include "runtime/tflite_schema_generated.h"
 
 namespace ekyc_sdk::runtime {
@@ -60,20 +61,8 @@ std::vector<std::uint8_t> bytesOf(const std::vector<T>& values) {
 }
 
 fb::BuiltinOptions defaultOptionsFor(int code) {
-  switch (code) {
-    case op::kConv2D: return fb::BuiltinOptions_Conv2DOptions;
-    case op::kDepthwiseConv2D: return fb::BuiltinOptions_DepthwiseConv2DOptions;
-    case op::kAveragePool2D: case op::kMaxPool2D: return fb::BuiltinOptions_Pool2DOptions;
-    case op::kFullyConnected: return fb::BuiltinOptions_FullyConnectedOptions;
-    case op::kSoftmax: return fb::BuiltinOptions_SoftmaxOptions;
-    case op::kConcatenation: return fb::BuiltinOptions_ConcatenationOptions;
-    case op::kAdd: return fb::BuiltinOptions_AddOptions;
-    case op::kReshape: return fb::BuiltinOptions_ReshapeOptions;
-    case op::kMul: return fb::BuiltinOptions_MulOptions;
-    case op::kMean: return fb::BuiltinOptions_ReducerOptions;
-    case op::kSub: return fb::BuiltinOptions_SubOptions;
-    default: return fb::BuiltinOptions_NONE;
-  }
+  const OperatorDef* def = findOperator(code);
+  return def ? static_cast<fb::BuiltinOptions>(def->optionsType) : fb::BuiltinOptions_NONE;
 }
 
 fb::BuiltinOptions optionsType(const OperatorOptions& o, int code) {
