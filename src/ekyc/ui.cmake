@@ -28,5 +28,6 @@ qt_add_qml_module(ekyc_module
 # file name alone.
 target_include_directories(ekyc_module PRIVATE
   "${CMAKE_CURRENT_SOURCE_DIR}/ui"
+  "${CMAKE_CURRENT_SOURCE_DIR}/helpers"
   "${CMAKE_CURRENT_SOURCE_DIR}/step_one"
   "${CMAKE_CURRENT_SOURCE_DIR}/ekyc_otp")

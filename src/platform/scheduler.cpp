@@ -9,18 +9,6 @@
 
 namespace ekyc::platform {
 
-namespace {
-std::atomic<Scheduler*> g_installed{nullptr};
-}  // namespace
-
-Scheduler& Scheduler::current() {
-  if (Scheduler* s = g_installed.load()) return *s;
-  static QtScheduler realTime;
-  return realTime;
-}
-
-void Scheduler::install(Scheduler* scheduler) { g_installed.store(scheduler); }
-
 // ---------------------------------------------------------------- QtScheduler
 
 struct QtScheduler::Impl {

@@ -1,9 +1,9 @@
 #pragma once
 // Everything time-based in the module (delayed calls, one-shot and periodic
 // timers, debouncers, throttlers, countdowns, request deadlines) goes through a
-// Scheduler, so tests can run on a virtual clock instead of sleeping.
+// Scheduler, so tests can run on a virtual clock instead of sleeping.  The
+// services object carries the one in use.
 //
-//   Scheduler::current()      the scheduler in force (a QtScheduler unless one was installed)
 //   QtScheduler               real time, callbacks on the Qt event loop of the calling thread
 //   VirtualScheduler          a test clock: advance(ms) runs due callbacks in time order
 #include <cstdint>
@@ -29,20 +29,6 @@ public:
   virtual void cancel(TimerId id) = 0;
   // True while a one-shot timer has not fired yet or a periodic one runs.
   virtual bool isActive(TimerId id) const = 0;
-
-  // The process-wide scheduler.  install() does not take ownership; passing
-  // nullptr restores the default real-time scheduler.
-  static Scheduler& current();
-  static void install(Scheduler* scheduler);
-};
-
-// Installs a scheduler for the lifetime of a scope (tests).
-class ScopedScheduler {
-public:
-  explicit ScopedScheduler(Scheduler& s) { Scheduler::install(&s); }
-  ~ScopedScheduler() { Scheduler::install(nullptr); }
-  ScopedScheduler(const ScopedScheduler&) = delete;
-  ScopedScheduler& operator=(const ScopedScheduler&) = delete;
 };
 
 }  // namespace ekyc::platform

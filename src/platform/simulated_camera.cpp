@@ -197,12 +197,18 @@ SimulatedCameraService::SimulatedCameraService(SimulatedCameraOptions options)
                              options) {}
 
 SimulatedCameraService::SimulatedCameraService(CameraListResult answer, SimulatedCameraOptions options)
-    : answer_(std::move(answer)), options_(options) {}
+    : answer_(std::move(answer)), options_(options) {
+  // Without a scheduler of the caller's the frames run on real time.
+  if (!options_.scheduler) {
+    ownScheduler_ = std::make_unique<QtScheduler>();
+    options_.scheduler = ownScheduler_.get();
+  }
+}
 
 SimulatedCameraService::~SimulatedCameraService() = default;
 
 Scheduler& SimulatedCameraService::scheduler() const {
-  return options_.scheduler ? *options_.scheduler : Scheduler::current();
+  return *options_.scheduler;
 }
 
 void SimulatedCameraService::availableCameras(std::function<void(CameraListResult)> done) {
@@ -254,7 +260,7 @@ SimulatedCameraController::SimulatedCameraController(CameraControllerOptions opt
       scene_(&scene),
       sceneGuard_(&scene),
       settings_(settings),
-      scheduler_(settings.scheduler ? *settings.scheduler : Scheduler::current()) {
+      scheduler_(*settings.scheduler) {
   const int orientation = normalisedDegrees(description().sensorOrientation);
   sensorSize_ = sensorFrameSize(this->options().preset);
   // The frame format the platform's camera gives unless another one is asked for.

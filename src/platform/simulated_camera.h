@@ -112,7 +112,7 @@ private:
 
 // How simulated cameras make their frames.
 struct SimulatedCameraOptions {
-  Scheduler* scheduler = nullptr;     // not owned; Scheduler::current() when null
+  Scheduler* scheduler = nullptr;     // not owned; a real-time one of the service's when null
   CaptureStorage* storage = nullptr;  // not owned; stills and videos fail without it
   int framesPerSecond = 30;
   int rowPadding = 0;                 // extra bytes after every row of every plane
@@ -143,6 +143,7 @@ private:
   CameraListResult answer_;
   SimulatedCameraOptions options_;
   std::map<std::string, std::unique_ptr<SimulatedScene>> scenes_;
+  std::unique_ptr<Scheduler> ownScheduler_;
   int calls_ = 0;
 };
 

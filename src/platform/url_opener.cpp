@@ -6,18 +6,6 @@
 
 namespace ekyc::platform {
 
-namespace {
-std::atomic<UrlOpener*> g_opener{nullptr};
-}
-
-UrlOpener& UrlOpener::current() {
-  if (UrlOpener* o = g_opener.load()) return *o;
-  static QtUrlOpener desktop;
-  return desktop;
-}
-
-void UrlOpener::install(UrlOpener* opener) { g_opener.store(opener); }
-
 bool QtUrlOpener::canOpen(const QString& url) {
   const QUrl u(url, QUrl::StrictMode);
   return u.isValid() && !u.scheme().isEmpty();

@@ -11,11 +11,6 @@ public:
   virtual bool canOpen(const QString& url) = 0;
   // Returns whether the URL was handed over.
   virtual bool open(const QString& url) = 0;
-
-  // The process-wide opener (a QtUrlOpener unless one was installed); install()
-  // does not take ownership, nullptr restores the default.
-  static UrlOpener& current();
-  static void install(UrlOpener* opener);
 };
 
 // Desktop opener through the system's URL handlers.

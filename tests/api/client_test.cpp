@@ -26,6 +26,7 @@
 #include "shell/module_settings.h"
 #include "standin_answers.h"
 #include "standin_server.h"
+#include "test_services.h"
 
 namespace ekyc::api {
 namespace {
@@ -95,9 +96,9 @@ protected:
     delete dirs_;
   }
 
-  void SetUp() override {
-    ModuleSettings& s = ModuleSettings::shared();
-    saved_ = s;
+  // Fresh services on real time, pointed at the stand-in.
+  static std::unique_ptr<testing::TestServices> freshServices() {
+    ModuleSettings s;
     s.leadBaseUrlDev = server_->httpsUrl().toString();
     s.extraCaCertificateFiles = {server_->caCertificatePath()};
     // Short enough for a quick run, long enough for a loaded machine.
@@ -105,9 +106,11 @@ protected:
     s.uploadReadTimeoutMs = 2500;
     s.videoSendTimeoutMs = 2500;
     s.partnerSendTimeoutMs = 2500;
-    AppConfig::shared().resetForTesting();
-    AppData::shared().resetForTesting();
-    ToastHelper::resetForTesting();
+    return std::make_unique<testing::TestServices>(Platform::Other, s, testing::TestServices::Time::Real);
+  }
+
+  void SetUp() override {
+    services_ = freshServices();
     configure({});
     server_->clearScenario();
     server_->clearRequests();
@@ -126,8 +129,7 @@ protected:
     for (const auto& line : logLines_)
       for (const auto& secret : secrets_) EXPECT_EQ(line.find(secret), std::string::npos) << "secret in log: " << line;
     notices_.reset();
-    ToastHelper::resetForTesting();
-    ModuleSettings::shared() = saved_;
+    services_.reset();
   }
 
   // A configuration with env "dev" plus the given changes.
@@ -137,23 +139,23 @@ protected:
     v.partnerCode = QStringLiteral("PARTNER1");
     v.campaignId = QStringLiteral("CAMP9");
     if (change) change(v);
-    AppConfig::shared().setConfig(v);
+    Services::current().config().setConfig(v);
   }
 
   void setToken(const QString& token) {
-    AppData::shared().setValue(token);
+    Services::current().data().setValue(token);
     secrets_.push_back(token.toStdString());
   }
 
   // Registers (phone ending 1) and confirms the OTP; stores the session token.
   QString login(const QString& phone = QStringLiteral("0912345671")) {
     auto reg = await<StepOneResponseModel>([&](auto cb) {
-      StepOneApi().stepOneSubmit(phone, "001092001234", "", "", "", cb);
+      StepOneApi(Services::current()).stepOneSubmit(phone, "001092001234", "", "", "", cb);
     });
     EXPECT_TRUE(reg.ok());
     if (!reg.ok()) return {};
     auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
-      StepOneApi().stepOneConfirmOtp(phone, "001092001234", QString::fromStdString(reg.value().data.sessionToConfirmed),
+      StepOneApi(Services::current()).stepOneConfirmOtp(phone, "001092001234", QString::fromStdString(reg.value().data.sessionToConfirmed),
                                      "123456", "", "", "", cb);
     });
     EXPECT_TRUE(otp.ok());
@@ -180,7 +182,7 @@ protected:
   static inline QTemporaryDir* dirs_ = nullptr;
   static inline StandinServer* server_ = nullptr;
   static inline StandinServer* foreign_ = nullptr;
-  ModuleSettings saved_;
+  std::unique_ptr<testing::TestServices> services_;
   std::unique_ptr<testing::RecordingNoticePresenter> notices_;
   std::mutex logMutex_;
   std::vector<std::string> logLines_;
@@ -188,7 +190,7 @@ protected:
 };
 
 TEST_F(ClientTest, BaseUrlFollowsTheExactEnvironmentText) {
-  ModuleSettings& s = ModuleSettings::shared();
+  ModuleSettings& s = Services::current().settings();
   const struct {
     std::optional<QString> env;
     QString expected;
@@ -200,7 +202,7 @@ TEST_F(ClientTest, BaseUrlFollowsTheExactEnvironmentText) {
   };
   for (const auto& c : cases) {
     configure([&](AppConfigValues& v) { v.env = c.env; });
-    EXPECT_EQ(ApiHelper::getUrl(), c.expected) << c.env.value_or("(absent)").toStdString();
+    EXPECT_EQ(ApiHelper(Services::current()).getUrl(), c.expected) << c.env.value_or("(absent)").toStdString();
   }
 }
 
@@ -229,12 +231,11 @@ TEST_F(ClientTest, HeadersAreSentInOrderAndAuthorizationOnlyWithAToken) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedPlatform platform(c.platform);
+    testing::TestServices fresh(c.platform, (*services_)->settings(), testing::TestServices::Time::Real);
     configure(c.change);
-    AppData::shared().resetForTesting();
     if (!c.token.isEmpty()) setToken(c.token);
     server_->clearRequests();
-    auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
+    auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceHasBranch(cb); });
     ASSERT_TRUE(r.ok()) << r.errorText();
     ASSERT_EQ(server_->requests().size(), 1);
     const RecordedRequest req = server_->requests().front();
@@ -247,21 +248,21 @@ TEST_F(ClientTest, HeadersAreSentInOrderAndAuthorizationOnlyWithAToken) {
     EXPECT_EQ(req.header("partnerCode"), c.partnerCode);
     EXPECT_EQ(req.header("campaignCode"), "CAMP9");
     EXPECT_EQ(req.header("Authorization"), c.token.isEmpty() ? QByteArray() : "Bearer " + c.token.toUtf8());
-    EXPECT_EQ(ApiHelper::getHeader().size(), c.order.size());
+    EXPECT_EQ(ApiHelper(Services::current()).getHeader().size(), c.order.size());
   }
 }
 
 TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
   // Step one: register and OTP check (the OTP path begins with "/": two slashes on the wire).
   auto reg = await<StepOneResponseModel>([](auto cb) {
-    StepOneApi().stepOneSubmit("0912345671", "001092001234", "PARTNER1", "REF7", "CAMP9", cb);
+    StepOneApi(Services::current()).stepOneSubmit("0912345671", "001092001234", "PARTNER1", "REF7", "CAMP9", cb);
   });
   ASSERT_TRUE(reg.ok());
   EXPECT_EQ(reg.value().code, "LEAD-01");
   const std::string session = reg.value().data.sessionToConfirmed;
   EXPECT_FALSE(session.empty());
   auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
-    StepOneApi().stepOneConfirmOtp("0912345671", "001092001234", QString::fromStdString(session), "123456", "PARTNER1",
+    StepOneApi(Services::current()).stepOneConfirmOtp("0912345671", "001092001234", QString::fromStdString(session), "123456", "PARTNER1",
                                    "REF7", "CAMP9", cb);
   });
   ASSERT_TRUE(otp.ok());
@@ -271,7 +272,7 @@ TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
 
   // Step two.
   auto search = await<SearchSpecialAccountResponseModel>([](auto cb) {
-    StepTwoApi().searchSpecialAccount({"7-9", "6868", false}, cb);
+    StepTwoApi(Services::current()).searchSpecialAccount({"7-9", "6868", false}, cb);
   });
   ASSERT_TRUE(search.ok());
   EXPECT_EQ(search.value().data.vip(7).size(), 3u);
@@ -283,12 +284,12 @@ TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
     }
   const std::string chosen = search.value().data.vip(8).at(0).account;
   auto select = await<SelectAccountResponseModel>([&](auto cb) {
-    StepTwoApi().selectSpecialAccount(QString::fromStdString(chosen), false, cb);
+    StepTwoApi(Services::current()).selectSpecialAccount(QString::fromStdString(chosen), false, cb);
   });
   ASSERT_TRUE(select.ok());
   EXPECT_EQ(select.value().data.accountNumber, chosen);
   auto unselect = await<StepTwoUnSelectSpecialAccountResponseModal>([](auto cb) {
-    StepTwoApi().uselectedSpecialAccount(cb);
+    StepTwoApi(Services::current()).uselectedSpecialAccount(cb);
   });
   ASSERT_TRUE(unselect.ok());
   EXPECT_TRUE(unselect.value().isSuccess());
@@ -296,48 +297,48 @@ TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
   // Step three uploads.
   const QString front = writeFile("front.jpg", kJpeg);
   auto up = await<HttpResponse>([&](auto cb) {
-    ApiHelper().upload("user-api/lead-auth/private/api/pid/front", front, "front", cb);
+    ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/front", front, "front", cb);
   });
   ASSERT_TRUE(up.ok());
   const auto frontAnswer = readRecord<CaptureFrontResponseModel>(up.value().body.toStdString());
   EXPECT_EQ(frontAnswer.status, "SUCCESS");
   EXPECT_EQ(frontAnswer.data.pid, "001092001234");
   const QString video = writeFile("video.mp4", kMp4);
-  auto vid = await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(video, cb); });
+  auto vid = await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(video, cb); });
   ASSERT_TRUE(vid.ok());
   EXPECT_EQ(readRecord<CaptureLivenessResponseModel>(vid.value().body.toStdString()).status, "SUCCESS");
 
   // Step four.
-  auto lead41 = await<LeadInfoResponseModel41>([](auto cb) { StepFourApi().getLeadInfo41(cb); });
+  auto lead41 = await<LeadInfoResponseModel41>([](auto cb) { StepFourApi(Services::current()).getLeadInfo41(cb); });
   ASSERT_TRUE(lead41.ok());
   EXPECT_EQ(lead41.value().data.residentialProvince, "Hà Nội");
   FourPointOneRequestModel p1;
   p1.gender = "0";
   p1.residentialProvince = "Hà Nội";
-  auto sub1 = await<BaseResponseModel>([&](auto cb) { StepFourApi().submitFourPointOne(p1, cb); });
+  auto sub1 = await<BaseResponseModel>([&](auto cb) { StepFourApi(Services::current()).submitFourPointOne(p1, cb); });
   ASSERT_TRUE(sub1.ok());
-  auto lead42 = await<LeadInfoResponseModel>([](auto cb) { StepFourApi().getLeadInfo42(cb); });
+  auto lead42 = await<LeadInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getLeadInfo42(cb); });
   ASSERT_TRUE(lead42.ok());
   EXPECT_EQ(lead42.value().data.phone, "0912345671");
-  auto cards = await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
+  auto cards = await<CardInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getListCards(cb); });
   ASSERT_TRUE(cards.ok());
   EXPECT_FALSE(cards.value().data.lstCard.empty());
-  auto dao = await<DAOResponseModel>([](auto cb) { StepFourApi().getDAO("DAO001", cb); });
+  auto dao = await<DAOResponseModel>([](auto cb) { StepFourApi(Services::current()).getDAO("DAO001", cb); });
   ASSERT_TRUE(dao.ok());
   EXPECT_EQ(dao.value().data.name, "Trần Thị Bích Ngọc");
-  auto withBranch = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
-  auto all = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceNotHasBranch(cb); });
+  auto withBranch = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceHasBranch(cb); });
+  auto all = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceNotHasBranch(cb); });
   ASSERT_TRUE(withBranch.ok());
   ASSERT_TRUE(all.ok());
   EXPECT_LT(withBranch.value().data.provinceInfos.size(), all.value().data.provinceInfos.size());
   FourPointTwoRequestModel p2;
   p2.email = "khach@example.com";
-  auto sub2 = await<BaseResponseModel>([&](auto cb) { StepFourApi().submitFourPointTwo(p2, cb); });
+  auto sub2 = await<BaseResponseModel>([&](auto cb) { StepFourApi(Services::current()).submitFourPointTwo(p2, cb); });
   ASSERT_TRUE(sub2.ok());
-  auto finalOtp = await<StepOneResponseModel>([](auto cb) { StepFourApi().registerOTPFinalStep(cb); });
+  auto finalOtp = await<StepOneResponseModel>([](auto cb) { StepFourApi(Services::current()).registerOTPFinalStep(cb); });
   ASSERT_TRUE(finalOtp.ok());
   auto finish = await<FinishResponseModel>([&](auto cb) {
-    StepFourApi().stepFourConfirmOtp(QString::fromStdString(finalOtp.value().data.sessionToConfirmed), "123456", cb);
+    StepFourApi(Services::current()).stepFourConfirmOtp(QString::fromStdString(finalOtp.value().data.sessionToConfirmed), "123456", cb);
   });
   ASSERT_TRUE(finish.ok());
   EXPECT_EQ(finish.value().status, "SUCCESS");
@@ -345,7 +346,7 @@ TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
   EXPECT_TRUE(notices().empty());
 
   // What the service received, call by call.
-  const QByteArray jwt = "Bearer " + AppData::shared().getValue().value().toUtf8();
+  const QByteArray jwt = "Bearer " + Services::current().data().getValue().value().toUtf8();
   const struct {
     QByteArray method, target;
     bool authorised;
@@ -415,7 +416,7 @@ TEST_F(ClientTest, StepOneAnswersWithTheirScenarioCodes) {
   };
   for (const auto& c : cases) {
     auto r = await<StepOneResponseModel>([&](auto cb) {
-      StepOneApi().stepOneSubmit(c.phone, "001092001234", "", "", "", cb);
+      StepOneApi(Services::current()).stepOneSubmit(c.phone, "001092001234", "", "", "", cb);
     });
     ASSERT_TRUE(r.ok()) << c.phone;
     EXPECT_EQ(r.value().code, c.code) << c.phone;
@@ -424,7 +425,7 @@ TEST_F(ClientTest, StepOneAnswersWithTheirScenarioCodes) {
     if (c.jwt) secrets_.push_back(r.value().data.jwt);
   }
   auto wrong = await<StepOneConfirmOTPResponseModel>([](auto cb) {
-    StepOneApi().stepOneConfirmOtp("0912345671", "001092001234", "otp-unknown", "000000", "", "", "", cb);
+    StepOneApi(Services::current()).stepOneConfirmOtp("0912345671", "001092001234", "otp-unknown", "000000", "", "", "", cb);
   });
   ASSERT_TRUE(wrong.ok());
   EXPECT_EQ(wrong.value().status, "FAIL");
@@ -435,7 +436,7 @@ TEST_F(ClientTest, StepOneAnswersWithTheirScenarioCodes) {
 
 TEST_F(ClientTest, PrivatePathsWithoutTheIssuedTokenAreRefused) {
   setToken("jwt.not-issued-by-the-service");
-  auto r = await<LeadInfoResponseModel>([](auto cb) { StepFourApi().getLeadInfo42(cb); });
+  auto r = await<LeadInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getLeadInfo42(cb); });
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, ErrorKind::HttpStatus);
   EXPECT_EQ(QString::fromStdString(r.errorText()), kRetryLater);
@@ -491,19 +492,19 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     notices_->opened.clear();
-    ModuleSettings::shared().maxResponseBytes = c.cap;
-    ModuleSettings::shared().requestTimeoutMs = c.limitMs;
+    Services::current().settings().maxResponseBytes = c.cap;
+    Services::current().settings().requestTimeoutMs = c.limitMs;
     server_->setScenario(c.scenario);
     std::optional<ErrorKind> failure;
     QString message;
     if (c.call == Call::Get) {
-      auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
+      auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getListCards(cb); });
       if (!r.ok()) {
         failure = r.error().kind;
         message = QString::fromStdString(r.errorText());
       }
     } else {
-      auto r = await<SelectAccountResponseModel>([](auto cb) { StepTwoApi().selectSpecialAccount("0912", false, cb); });
+      auto r = await<SelectAccountResponseModel>([](auto cb) { StepTwoApi(Services::current()).selectSpecialAccount("0912", false, cb); });
       if (!r.ok()) {
         failure = r.error().kind;
         message = QString::fromStdString(r.errorText());
@@ -520,7 +521,7 @@ TEST_F(ClientTest, FaultsGiveTheDocumentedNoticesAndFailures) {
 
 TEST_F(ClientTest, TimeOutGivesTheSyntheticAnswerByteForByte) {
   server_->setScenario({.delayMs = 10000});
-  auto r = await<HttpResponse>([](auto cb) { ApiHelper().get("user-api/static/province/find-all?hasBranch=true", cb); });
+  auto r = await<HttpResponse>([](auto cb) { ApiHelper(Services::current()).get("user-api/static/province/find-all?hasBranch=true", cb); });
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value().statusCode, 408);
   EXPECT_TRUE(r.value().headers.isEmpty());
@@ -543,7 +544,7 @@ TEST_F(ClientTest, RedirectsElsewhereAreRefusedAndTheTokenStaysHome) {
     server_->clearRequests();
     foreign_->clearRequests();
     server_->setScenario({.pathContains = "cardInfo", .redirectTo = target});
-    auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
+    auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getListCards(cb); });
     server_->clearScenario();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, ErrorKind::Refused);
@@ -555,7 +556,7 @@ TEST_F(ClientTest, RedirectsElsewhereAreRefusedAndTheTokenStaysHome) {
   server_->clearRequests();
   server_->setScenario({.pathContains = "daoInfo",
                         .redirectTo = "/user-api/lead-auth/private/api/cardInfo"});
-  auto same = await<DAOResponseModel>([](auto cb) { StepFourApi().getDAO("X", cb); });
+  auto same = await<DAOResponseModel>([](auto cb) { StepFourApi(Services::current()).getDAO("X", cb); });
   server_->clearScenario();
   ASSERT_TRUE(same.ok()) << same.errorText();
   EXPECT_EQ(same.value().status, "SUCCESS");
@@ -564,10 +565,10 @@ TEST_F(ClientTest, RedirectsElsewhereAreRefusedAndTheTokenStaysHome) {
 }
 
 TEST_F(ClientTest, UntrustedCertificateFailsLikeATransportFaultAndSendsNothing) {
-  ModuleSettings::shared().leadBaseUrlDev = foreign_->httpsUrl().toString();
+  Services::current().settings().leadBaseUrlDev = foreign_->httpsUrl().toString();
   setToken("jwt.must-not-leave-the-device");
   auto r = await<StepOneResponseModel>([](auto cb) {
-    StepOneApi().stepOneSubmit("0912345671", "001092001234", "", "", "", cb);
+    StepOneApi(Services::current()).stepOneSubmit("0912345671", "001092001234", "", "", "", cb);
   });
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, ErrorKind::Network);
@@ -588,9 +589,9 @@ TEST_F(ClientTest, PlainHttpIsUsedOnlyForLoopbackHosts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base.toStdString());
-    ModuleSettings::shared().leadBaseUrlDev = c.base;
+    Services::current().settings().leadBaseUrlDev = c.base;
     server_->clearRequests();
-    auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceNotHasBranch(cb); });
+    auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceNotHasBranch(cb); });
     EXPECT_EQ(r.ok(), c.reachable);
     if (!c.reachable) {
       EXPECT_EQ(r.error().kind, ErrorKind::Refused);
@@ -620,12 +621,12 @@ TEST_F(ClientTest, UploadsSendOneFilePartWithTheGivenNamesAndTypes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedPlatform platform(c.platform);
+    Services::current().setPlatform(c.platform);
     server_->clearRequests();
     Result<HttpResponse> r = c.isVideo
-        ? await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(video, cb); })
+        ? await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(video, cb); })
         : await<HttpResponse>([&](auto cb) {
-            ApiHelper().upload(QString::fromUtf8(c.target.mid(1)), image, QString::fromLatin1(c.name), cb);
+            ApiHelper(Services::current()).upload(QString::fromUtf8(c.target.mid(1)), image, QString::fromLatin1(c.name), cb);
           });
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().statusCode, 200);
@@ -679,9 +680,9 @@ TEST_F(ClientTest, UploadLimitsAndFailures) {
     SCOPED_TRACE(c.name);
     notices_->opened.clear();
     server_->setScenario(c.scenario);
-    auto r = c.isVideo ? await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(c.file, cb); })
+    auto r = c.isVideo ? await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(c.file, cb); })
                        : await<HttpResponse>([&](auto cb) {
-                           ApiHelper().upload("user-api/lead-auth/private/api/pid/front", c.file, "front", cb);
+                           ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/front", c.file, "front", cb);
                          });
     server_->clearScenario();
     if (c.failure) {
@@ -703,7 +704,7 @@ TEST_F(ClientTest, DaoCodeIsPercentEncodedSoTheQueryKeepsOneKey) {
   for (const auto& [code, wire] : std::vector<std::pair<QString, QByteArray>>{
            {"DAO 1&x=2", "DAO%201%26x%3D2"}, {"Mã#1", "M%C3%A3%231"}, {"DAO001", "DAO001"}}) {
     server_->clearRequests();
-    auto r = await<DAOResponseModel>([&](auto cb) { StepFourApi().getDAO(code, cb); });
+    auto r = await<DAOResponseModel>([&](auto cb) { StepFourApi(Services::current()).getDAO(code, cb); });
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(server_->requests().size(), 1);
     EXPECT_EQ(server_->requests().front().target, "/user-api/lead-auth/private/api/daoInfo?daoNumber=" + wire);
@@ -722,12 +723,12 @@ TEST_F(ClientTest, StandinTakesFaultScenariosThroughItsAdminPath) {
     return status;
   };
   EXPECT_EQ(admin("__standin/scenario", R"({"pathContains":"find-all","status":500,"body":"{}"})"), 200);
-  auto failed = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
+  auto failed = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceHasBranch(cb); });
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().kind, ErrorKind::HttpStatus);
   EXPECT_EQ(admin("__standin/scenario", "not json"), 400);
   EXPECT_EQ(admin("__standin/reset", ""), 200);
-  auto ok = await<ProvinceResponseModel>([](auto cb) { StepFourApi().getProvinceHasBranch(cb); });
+  auto ok = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceHasBranch(cb); });
   EXPECT_TRUE(ok.ok());
 }
 
@@ -747,11 +748,11 @@ TEST_F(ClientTest, StandinChecksThatAnImageOrAVideoArrived) {
   login();
   const QString notImage = writeFile("not-image.jpg", "GIF89a not a jpeg");
   auto up = await<HttpResponse>([&](auto cb) {
-    ApiHelper().upload("user-api/lead-auth/private/api/pid/back", notImage, "back", cb);
+    ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/back", notImage, "back", cb);
   });
   ASSERT_TRUE(up.ok());
   EXPECT_EQ(readRecord<CaptureBackResponseModel>(up.value().body.toStdString()).status, "FAIL");
-  auto vid = await<HttpResponse>([&](auto cb) { ApiHelper().uploadVideo(notImage, cb); });
+  auto vid = await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(notImage, cb); });
   ASSERT_TRUE(vid.ok());
   EXPECT_EQ(readRecord<CaptureLivenessResponseModel>(vid.value().body.toStdString()).status, "FAIL");
 }
@@ -787,7 +788,7 @@ TEST_F(ClientTest, PartnerUploadsUseTheirFieldsNamesTypesAndPaths) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedPlatform platform(c.platform);
+    Services::current().setPlatform(c.platform);
     configure([&](AppConfigValues& v) {
       v.huxUrl = base;
       v.huxTokenKey = QStringLiteral("demo-partner-token");
@@ -798,12 +799,12 @@ TEST_F(ClientTest, PartnerUploadsUseTheirFieldsNamesTypesAndPaths) {
     secrets_ = {"demo-partner-token", "csrf-0f3a9c"};
     server_->clearRequests();
     HttpResponse r = awaitRaw([&](auto cb) {
-      ApiHUXHelper h;
+      ApiHUXHelper h(Services::current());
       switch (c.kind) {
-        case 0: return h.upload(ApiHUXHelper::frontPath(), image, "front", cb);
-        case 1: return h.upload(ApiHUXHelper::backPath(), image, "back", cb);
+        case 0: return h.upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb);
+        case 1: return h.upload(ApiHUXHelper(Services::current()).backPath(), image, "back", cb);
         case 2: return h.uploadImageLivenessCard(image, cb);
-        default: return h.uploadVideo(ApiHUXHelper::registerFaceIdPath(), video, cb);
+        default: return h.uploadVideo(ApiHUXHelper(Services::current()).registerFaceIdPath(), video, cb);
       }
     });
     EXPECT_EQ(r.statusCode, 200);
@@ -823,7 +824,7 @@ TEST_F(ClientTest, PartnerUploadsUseTheirFieldsNamesTypesAndPaths) {
 TEST_F(ClientTest, PartnerHeadersAreSentEmptyWhenTokensAreMissing) {
   configure([&](AppConfigValues& v) { v.huxUrl = server_->httpsUrl().toString(); });
   const QString image = writeFile("partner3.jpg", kJpeg);
-  HttpResponse r = awaitRaw([&](auto cb) { ApiHUXHelper().upload(ApiHUXHelper::frontPath(), image, "front", cb); });
+  HttpResponse r = awaitRaw([&](auto cb) { ApiHUXHelper(Services::current()).upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb); });
   EXPECT_EQ(r.statusCode, 401);  // the service's own answer, unchanged
   EXPECT_EQ(parseObject(r.body.toStdString())["statusCode"], 401);
   ASSERT_EQ(server_->requests().size(), 1);
@@ -865,13 +866,13 @@ TEST_F(ClientTest, PartnerTimeOutsAndFailuresGiveTheSyntheticAnswers) {
     notices_->opened.clear();
     server_->setScenario(c.scenario);
     HttpResponse r = awaitRaw([&](auto cb) {
-      ApiHUXHelper h;
+      ApiHUXHelper h(Services::current());
       if (c.kind == 0) {
-        h.upload(ApiHUXHelper::frontPath(), c.file, "front", cb);
+        h.upload(ApiHUXHelper(Services::current()).frontPath(), c.file, "front", cb);
       } else if (c.kind == 1) {
         h.uploadImageLivenessCard(c.file, cb);
       } else {
-        h.uploadVideo(ApiHUXHelper::registerFaceIdPath(), c.file, cb);
+        h.uploadVideo(ApiHUXHelper(Services::current()).registerFaceIdPath(), c.file, cb);
       }
     });
     server_->clearScenario();
@@ -898,9 +899,9 @@ TEST_F(ClientTest, TokensStayOutOfTheLogOnSuccessAndOnEveryFailure) {
   const QString image = writeFile("log.jpg", kJpeg);
   for (const auto& f : faults) {
     server_->setScenario(f);
-    (void)await<CardInfoResponseModel>([](auto cb) { StepFourApi().getListCards(cb); });
-    (void)await<BaseResponseModel>([](auto cb) { StepFourApi().submitFourPointTwo({}, cb); });
-    (void)awaitRaw([&](auto cb) { ApiHUXHelper().upload(ApiHUXHelper::frontPath(), image, "front", cb); });
+    (void)await<CardInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getListCards(cb); });
+    (void)await<BaseResponseModel>([](auto cb) { StepFourApi(Services::current()).submitFourPointTwo({}, cb); });
+    (void)awaitRaw([&](auto cb) { ApiHUXHelper(Services::current()).upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb); });
   }
   server_->clearScenario();
   std::lock_guard lock(logMutex_);

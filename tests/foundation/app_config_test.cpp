@@ -3,11 +3,12 @@
 #include "platform/platform_info.h"
 #include "helpers/app_config.h"
 #include "shell/module_settings.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using ekyc::AppConfig;
+using ekyc::Services;
 using ekyc::AppConfigValues;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(AppConfig, ColourTextsGiveTheirColourOrTheFallbackGreen) {
   const struct {
@@ -22,20 +23,20 @@ TEST(AppConfig, ColourTextsGiveTheirColourOrTheFallbackGreen) {
       {"0x123456", AppConfig::kFallbackGreen},  {"123456789", AppConfig::kFallbackGreen},
       {"ｆｆｆｆｆｆ", AppConfig::kFallbackGreen},
   };
-  ShellTestScope scope;
+  TestServices scope;
   for (const auto& c : cases) {
     AppConfigValues v;
     v.color = QString::fromUtf8(c.text);
-    AppConfig::shared().setConfig(v);
-    EXPECT_EQ(AppConfig::shared().getColor().rgba(), c.expected) << c.text;
+    scope->config().setConfig(v);
+    EXPECT_EQ(scope->config().getColor().rgba(), c.expected) << c.text;
   }
-  AppConfig::shared().setConfig({});
-  EXPECT_EQ(AppConfig::shared().getColor().rgba(), AppConfig::kFallbackGreen) << "no colour";
+  scope->config().setConfig({});
+  EXPECT_EQ(scope->config().getColor().rgba(), AppConfig::kFallbackGreen) << "no colour";
 }
 
 TEST(AppConfig, OnlyLogosStartingWithHttpAreKept) {
-  ShellTestScope scope;
-  const QString fallback = ekyc::ModuleSettings::shared().defaultLogoUrl;
+  TestServices scope;
+  const QString fallback = scope->settings().defaultLogoUrl;
   const struct {
     std::optional<QString> given;
     QString stored;
@@ -51,13 +52,13 @@ TEST(AppConfig, OnlyLogosStartingWithHttpAreKept) {
   for (const auto& c : cases) {
     AppConfigValues v;
     v.logo = c.given;
-    AppConfig::shared().setConfig(v);
-    EXPECT_EQ(AppConfig::shared().logo(), c.stored) << c.given.value_or("<absent>").toStdString();
+    scope->config().setConfig(v);
+    EXPECT_EQ(scope->config().logo(), c.stored) << c.given.value_or("<absent>").toStdString();
   }
 }
 
 TEST(AppConfig, BannerHeightDividesByTheRatioOrByThree) {
-  ShellTestScope scope;
+  TestServices scope;
   const struct {
     std::optional<double> ratio;
     double height;
@@ -65,23 +66,23 @@ TEST(AppConfig, BannerHeightDividesByTheRatioOrByThree) {
   for (const auto& c : cases) {
     AppConfigValues v;
     v.logoRatio = c.ratio;
-    AppConfig::shared().setConfig(v);
-    EXPECT_DOUBLE_EQ(AppConfig::shared().bannerHeight(400), c.height);
+    scope->config().setConfig(v);
+    EXPECT_DOUBLE_EQ(scope->config().bannerHeight(400), c.height);
   }
 }
 
 TEST(AppConfig, SetConfigHuxChangesOnlyThePartnerFields) {
-  ShellTestScope scope;
+  TestServices scope;
   AppConfigValues v;
   v.env = QStringLiteral("dev");
   v.huxUrl = QStringLiteral("https://old/");
   v.huxTokenKey = QStringLiteral("old-token");
-  AppConfig::shared().setConfig(v);
-  AppConfig::shared().setConfigHux(QStringLiteral("https://new/"), std::nullopt, QStringLiteral("csrf-1"));
-  EXPECT_EQ(AppConfig::shared().env(), QStringLiteral("dev"));
-  EXPECT_EQ(AppConfig::shared().huxUrl(), QStringLiteral("https://new/"));
-  EXPECT_EQ(AppConfig::shared().huxTokenKey(), std::nullopt);
-  EXPECT_EQ(AppConfig::shared().huxXCsrfToken(), QStringLiteral("csrf-1"));
+  scope->config().setConfig(v);
+  scope->config().setConfigHux(QStringLiteral("https://new/"), std::nullopt, QStringLiteral("csrf-1"));
+  EXPECT_EQ(scope->config().env(), QStringLiteral("dev"));
+  EXPECT_EQ(scope->config().huxUrl(), QStringLiteral("https://new/"));
+  EXPECT_EQ(scope->config().huxTokenKey(), std::nullopt);
+  EXPECT_EQ(scope->config().huxXCsrfToken(), QStringLiteral("csrf-1"));
 }
 
 TEST(AppConfig, CameraPresetsDependOnPlatformAndScreen) {
@@ -97,9 +98,9 @@ TEST(AppConfig, CameraPresetsDependOnPlatformAndScreen) {
   };
   const ekyc_sdk::CameraDescription camera{"0", ekyc_sdk::LensDirection::Back, 90};
   for (const auto& c : cases) {
-    ShellTestScope scope(c.platform);
-    const auto card = AppConfig::shared().getCameraController(camera);
-    const auto face = AppConfig::shared().getCameraControllerLiveness(camera);
+    TestServices scope(c.platform);
+    const auto card = scope->config().getCameraController(camera);
+    const auto face = scope->config().getCameraControllerLiveness(camera);
     EXPECT_EQ(card.preset, c.card);
     EXPECT_EQ(face.preset, c.liveness);
     for (const auto& o : {card, face}) {

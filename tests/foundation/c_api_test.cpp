@@ -5,8 +5,7 @@
 
 #include "bridge/ekyc_c_api.h"
 #include "bridge/standard_codec.h"
-#include "helpers/app_config.h"
-#include "shell_test_scope.h"
+#include "core/services.h"
 
 using namespace ekyc::bridge;
 
@@ -52,7 +51,6 @@ struct CHost {
 }  // namespace
 
 TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
-  ekyc::testing::ShellTestScope scope;
   const char* error = nullptr;
   ekyc_module* m = ekyc_module_create(R"({"defaultLogoUrl": "https://logo.test/l.png"})", &error);
   ASSERT_NE(m, nullptr) << error;
@@ -68,7 +66,8 @@ TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->success);
   EXPECT_EQ(host.route(m), "/step_one");
-  EXPECT_EQ(ekyc::AppConfig::shared().logo(), QStringLiteral("https://logo.test/l.png"));
+  // The module's own services (the only ones alive) took the settings and the configuration.
+  EXPECT_EQ(ekyc::Services::current().config().logo(), QStringLiteral("https://logo.test/l.png"));
 
   // Back on step one (iOS): "close" goes out and waits for the host's answer.
   answer = host.deliver(m, "navigation", codec::encodeMethodCall({"popRoute", Value()}));
@@ -93,7 +92,6 @@ TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
 }
 
 TEST(CApi, BadInputGetsAnErrorEnvelopeNeverACrash) {
-  ekyc::testing::ShellTestScope scope;
   ekyc_module* m = ekyc_module_create(nullptr, nullptr);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(ekyc_module_start(m), EKYC_OK);

@@ -5,7 +5,7 @@
 #include "recording_navigator.h"
 #include "shell/closing_sequence.h"
 #include "shell/state_registry.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "splash/splash_screen_notifier.h"
 
 #include <QSignalSpy>
@@ -15,7 +15,7 @@ using bridge::MethodResult;
 using bridge::Value;
 using ekyc::testing::FakeHost;
 using ekyc::testing::RecordingNavigator;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 namespace {
 
@@ -44,13 +44,13 @@ TEST(ClosingSequence, MessagesAndReturnToSplashPerPlatformAndAnswer) {
       {"desktop dismisses at once", Platform::Other, std::nullopt, {"platform/SystemNavigator.pop"}, {"push /"}},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope(c.platform);
+    TestServices scope(c.platform);
     FakeHost host;
     RecordingNavigator nav;
     if (c.closeAnswer) host.answer("close", "close", *c.closeAnswer);
-    QSignalSpy foreground(&StateRegistry::shared().get<SplashScreenNotifier>(), &SplashScreenNotifier::changed);
+    QSignalSpy foreground(&scope->states().get<SplashScreenNotifier>(), &SplashScreenNotifier::changed);
     int done = 0;
-    ClosingSequence::run(ClosingSequence::Return::PushSplash, [&] { ++done; });
+    ClosingSequence::run(*scope, ClosingSequence::Return::PushSplash, [&] { ++done; });
     EXPECT_EQ(host.callNames(), c.hostCalls) << c.name;
     EXPECT_EQ(nav.ops, c.navigatorOps) << c.name;
     EXPECT_EQ(foreground.count(), c.navigatorOps.isEmpty() ? 0 : 1) << c.name;
@@ -62,27 +62,27 @@ TEST(ClosingSequence, MessagesAndReturnToSplashPerPlatformAndAnswer) {
 }
 
 TEST(ClosingSequence, CaptureScreensReplaceThemselvesWithTheSplash) {
-  ShellTestScope scope(Platform::Android);
+  TestServices scope(Platform::Android);
   FakeHost host;
   RecordingNavigator nav;
   NavigatorHelper::addRoute("/capture_front_id");
-  ClosingSequence::run(ClosingSequence::Return::ReplaceWithSplash);
+  ClosingSequence::run(*scope, ClosingSequence::Return::ReplaceWithSplash);
   EXPECT_EQ(nav.ops, QStringList{"replace /"});
   EXPECT_EQ(NavigatorHelper::history(), QStringList{"/"});
 }
 
 TEST(ClosingSequence, OnIosNothingMovesUntilTheHostAnswers) {
-  ShellTestScope scope(Platform::IOS);
+  TestServices scope(Platform::IOS);
   FakeHost host;
   RecordingNavigator nav;
   int focusCleared = 0;
-  ClosingSequence::setFocusClearer([&] { ++focusCleared; });
+  scope->setFocusClearer([&] { ++focusCleared; });
   host.holdAnswers("close");
-  ClosingSequence::run(ClosingSequence::Return::PushSplash);
+  ClosingSequence::run(*scope, ClosingSequence::Return::PushSplash);
   EXPECT_EQ(focusCleared, 1) << "focus goes before the message";
   EXPECT_TRUE(nav.ops.isEmpty());
   ASSERT_TRUE(host.release(MethodResult::success(Value("true"))));
   EXPECT_EQ(host.callNames(), (std::vector<std::string>{"close/close", "platform/SystemNavigator.pop"}));
   EXPECT_EQ(nav.ops, QStringList{"push /"});
-  ClosingSequence::setFocusClearer({});
+  scope->setFocusClearer({});
 }

@@ -5,12 +5,12 @@
 #include "bridge/value_qt.h"
 #include "fake_host.h"
 #include "helpers/event_helper.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using ekyc::EventHelper;
 using ekyc::EventKeyValue;
 using ekyc::testing::FakeHost;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(EventHelper, ArgumentTextsHaveTheExactForm) {
   const struct {
@@ -45,7 +45,7 @@ TEST(EventHelper, TextsParseBackAsTheSentData) {
 }
 
 TEST(EventHelper, EventsGoToTheEventChannelInCallOrderAndFailuresAreIgnored) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   host.answer("event", ekyc::bridge::MethodResult::error("nope"));
   EventHelper::registerEventOnly("REGISTER_eKYC_OTP");

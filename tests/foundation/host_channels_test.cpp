@@ -4,23 +4,23 @@
 
 #include "bridge/host_channels.h"
 #include "fake_host.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using namespace ekyc::bridge;
 using ekyc::testing::FakeHost;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(HostChannels, ChannelWithoutHandlerAnswersNothing) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   EXPECT_EQ(host.send("nobody", "m"), std::nullopt);
 }
 
 TEST(HostChannels, MalformedMessageGetsAnErrorEnvelopeAndDoesNotReachTheHandler) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   int calls = 0;
-  HostChannels::setHandler("config", [&](const MethodCall&, ResultCallback reply) {
+  scope->channels().setHandler("config", [&](const MethodCall&, ResultCallback reply) {
     ++calls;
     reply(MethodResult::success());
   });
@@ -37,14 +37,14 @@ TEST(HostChannels, MalformedMessageGetsAnErrorEnvelopeAndDoesNotReachTheHandler)
 }
 
 TEST(HostChannels, OnlyTheFirstAnswerOfAHandlerCounts) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
-  HostChannels::setHandler("c", [](const MethodCall& call, ResultCallback reply) {
+  scope->channels().setHandler("c", [](const MethodCall& call, ResultCallback reply) {
     reply(MethodResult::success(call.argument));
     reply(MethodResult::error("late"));
   });
   int answers = 0;
-  HostChannels::deliver("c", codec::encodeMethodCall({"m", Value("x")}), [&](std::optional<Bytes> b) {
+  scope->channels().deliver("c", codec::encodeMethodCall({"m", Value("x")}), [&](std::optional<Bytes> b) {
     ++answers;
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, codec::encodeSuccessEnvelope(Value("x")));
@@ -53,9 +53,9 @@ TEST(HostChannels, OnlyTheFirstAnswerOfAHandlerCounts) {
 }
 
 TEST(HostChannels, AFailingHandlerAnswersAnError) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
-  HostChannels::setHandler("c", [](const MethodCall&, ResultCallback) { throw std::runtime_error("boom"); });
+  scope->channels().setHandler("c", [](const MethodCall&, ResultCallback) { throw std::runtime_error("boom"); });
   auto e = host.send("c", "m");
   ASSERT_TRUE(e);
   EXPECT_FALSE(e->success);
@@ -63,14 +63,14 @@ TEST(HostChannels, AFailingHandlerAnswersAnError) {
 }
 
 TEST(HostChannels, InvokeDecodesEachKindOfHostAnswer) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   host.answer("ok", MethodResult::success(Value("true")));
   host.answer("err", MethodResult::error("E1", std::string("no")));
   host.answer("none", MethodResult::notImplemented());
   std::vector<MethodResult> results;
   for (const char* channel : {"ok", "err", "none"})
-    HostChannels::invoke(channel, "m", Value::map({{"k", "v"}}), [&](const MethodResult& r) { results.push_back(r); });
+    scope->channels().invoke(channel, "m", Value::map({{"k", "v"}}), [&](const MethodResult& r) { results.push_back(r); });
   ASSERT_EQ(results.size(), 3u);
   EXPECT_TRUE(results[0].isText("true"));
   EXPECT_EQ(results[1].kind, MethodResult::Kind::Error);
@@ -81,19 +81,19 @@ TEST(HostChannels, InvokeDecodesEachKindOfHostAnswer) {
 }
 
 TEST(HostChannels, InvokeWithoutHostOrWithGarbageAnswerIsNotImplemented) {
-  ShellTestScope scope;
+  TestServices scope;
   std::optional<MethodResult> result;
-  HostChannels::invoke("c", "m", {}, [&](const MethodResult& r) { result = r; });
+  scope->channels().invoke("c", "m", {}, [&](const MethodResult& r) { result = r; });
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, MethodResult::Kind::NotImplemented);
 
   struct GarbageHost : ekyc::platform::HostTransport {
     void send(const std::string&, ekyc::platform::Bytes, Reply reply) override { reply(Bytes{0x09}); }
   } garbage;
-  HostChannels::setTransport(&garbage);
+  scope->channels().setTransport(&garbage);
   result.reset();
-  HostChannels::invoke("c", "m", {}, [&](const MethodResult& r) { result = r; });
-  HostChannels::setTransport(nullptr);
+  scope->channels().invoke("c", "m", {}, [&](const MethodResult& r) { result = r; });
+  scope->channels().setTransport(nullptr);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, MethodResult::Kind::NotImplemented);
 }

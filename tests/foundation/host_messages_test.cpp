@@ -4,13 +4,13 @@
 #include "bridge/value_qt.h"
 #include "fake_host.h"
 #include "helpers/app_config.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using namespace ekyc;
 using bridge::MethodResult;
 using bridge::Value;
 using ekyc::testing::FakeHost;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
   const struct {
@@ -37,18 +37,18 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
        QStringLiteral("old-token"), std::nullopt},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope;
+    TestServices scope;
     FakeHost host;
-    AppConfig::shared().setConfigHux(QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt);
+    scope->config().setConfigHux(QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt);
     host.answer("init_channel", c.answer);
     std::optional<bool> stored;
-    bridge::requestPartnerConfig([&](bool s) { stored = s; });
+    bridge::requestPartnerConfig(scope->channels(), scope->config(), [&](bool s) { stored = s; });
     ASSERT_EQ(host.callNames(), std::vector<std::string>{"init_channel/set_config"}) << c.name;
     EXPECT_TRUE(host.calls()[0].argument.isNull()) << c.name;
     EXPECT_EQ(stored, c.stored) << c.name;
-    EXPECT_EQ(AppConfig::shared().huxUrl(), c.url) << c.name;
-    EXPECT_EQ(AppConfig::shared().huxTokenKey(), c.token) << c.name;
-    EXPECT_EQ(AppConfig::shared().huxXCsrfToken(), c.csrf) << c.name;
+    EXPECT_EQ(scope->config().huxUrl(), c.url) << c.name;
+    EXPECT_EQ(scope->config().huxTokenKey(), c.token) << c.name;
+    EXPECT_EQ(scope->config().huxXCsrfToken(), c.csrf) << c.name;
   }
 }
 
@@ -63,11 +63,11 @@ TEST(CaptureResult, OnlyTheTextTrueDismissesTheModule) {
       {"error", MethodResult::error("E"), false},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope;
+    TestServices scope;
     FakeHost host;
     host.answer("close", "close_capture", c.answer);
     int agreed = 0;
-    bridge::sendCaptureResult(QStringLiteral(R"({"front": {}})"), [&] { ++agreed; });
+    bridge::sendCaptureResult(scope->channels(), QStringLiteral(R"({"front": {}})"), [&] { ++agreed; });
     EXPECT_EQ(bridge::toQString(host.calls()[0].argument), QStringLiteral(R"({"front": {}})")) << c.name;
     EXPECT_EQ(host.callsOn("platform").size(), c.dismissed ? 1u : 0u) << c.name;
     EXPECT_EQ(agreed, c.dismissed ? 1 : 0) << c.name;
@@ -75,10 +75,10 @@ TEST(CaptureResult, OnlyTheTextTrueDismissesTheModule) {
 }
 
 TEST(SuccessMessage, CarriesTheTextUnderData) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   host.answer("success", MethodResult::error("ignored"));
-  bridge::sendSuccess(QStringLiteral(R"({"status": "SUCCESS"})"));
+  bridge::sendSuccess(scope->channels(), QStringLiteral(R"({"status": "SUCCESS"})"));
   ASSERT_EQ(host.callNames(), std::vector<std::string>{"success/success"});
   EXPECT_EQ(host.calls()[0].argument, Value::map({{"data", R"({"status": "SUCCESS"})"}}));
 }

@@ -9,17 +9,17 @@
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "recording_navigator.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "splash/splash_screen.h"
 
 using namespace ekyc;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 // A configuration with partner tokens goes through the host channel, the
 // session token is stored, then a request's headers and an answer are logged
 // the way the service clients do: none of the three values may reach a line.
 TEST(Logging, TokensNeverReachTheLog) {
-  ShellTestScope scope;
+  TestServices scope;
   ekyc::testing::FakeHost host;
   ekyc::testing::RecordingNavigator nav;
   std::vector<std::string> lines;
@@ -29,7 +29,7 @@ TEST(Logging, TokensNeverReachTheLog) {
   const std::string csrfToken = "csrf-token-77e1b0";
   const std::string sessionToken = "eyJhbGciOiJIUzI1NiJ9.session.sig";
 
-  SplashScreen splash;
+  SplashScreen splash(*scope);
   splash.start({});
   const std::string config = nlohmann::json({{"hux_token_key", partnerToken},
                                               {"hux_xcsrf_token", csrfToken},
@@ -37,7 +37,7 @@ TEST(Logging, TokensNeverReachTheLog) {
                                  .dump();
   ASSERT_TRUE(host.send("config", "set_config", bridge::Value(config))->success);
   ekyc_sdk::log::debug("configuration: " + config);
-  AppData::shared().setValue(QString::fromStdString(sessionToken));
+  scope->data().setValue(QString::fromStdString(sessionToken));
 
   ekyc_sdk::log::debug("POST /lead/step-one headers: {Authorization: Bearer " + sessionToken + ", token-key: " + partnerToken +
              ", X-CSRF-TOKEN: " + csrfToken + "}");

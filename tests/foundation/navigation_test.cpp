@@ -4,13 +4,13 @@
 
 #include "helpers/navigator_helper.h"
 #include "recording_navigator.h"
-#include "shell/headless_navigator.h"
-#include "shell_test_scope.h"
+#include "headless_navigator.h"
+#include "test_services.h"
 
 using ekyc::HeadlessNavigator;
 using ekyc::NavigatorHelper;
 using ekyc::testing::RecordingNavigator;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(NavigatorHelper, EachOperationChangesHistoryAndNavigatorAsDefined) {
        {"/a", "/step_four_point_one"}, {"pushWithCallback /step_four_point_one"}},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope;
+    TestServices scope;
     RecordingNavigator nav;
     for (const QString& n : c.start) NavigatorHelper::addRoute(n);
     c.op();
@@ -54,7 +54,7 @@ TEST(NavigatorHelper, EachOperationChangesHistoryAndNavigatorAsDefined) {
 }
 
 TEST(NavigatorHelper, ContainsAnswersForEveryNameVisited) {
-  ShellTestScope scope;
+  TestServices scope;
   RecordingNavigator nav;
   NavigatorHelper::pushNamed("/step_one");
   NavigatorHelper::pushReplacementNamed("/step_two");
@@ -64,7 +64,7 @@ TEST(NavigatorHelper, ContainsAnswersForEveryNameVisited) {
 }
 
 TEST(NavigatorHelper, CallbackPageGetsAnEmptyTextAndCallsBackWhenClosed) {
-  ShellTestScope scope;
+  TestServices scope;
   RecordingNavigator nav;
   int closed = 0;
   NavigatorHelper::pushNamedWithCallback([&] { ++closed; });
@@ -77,7 +77,7 @@ TEST(NavigatorHelper, CallbackPageGetsAnEmptyTextAndCallsBackWhenClosed) {
 }
 
 TEST(NavigatorHelper, PushPassesArgumentsThrough) {
-  ShellTestScope scope;
+  TestServices scope;
   RecordingNavigator nav;
   NavigatorHelper::pushNamed("/otp_step_four", QVariantMap{{"errorCode", "LEAD-01"}});
   ASSERT_EQ(nav.args.size(), 1u);
@@ -85,8 +85,8 @@ TEST(NavigatorHelper, PushPassesArgumentsThrough) {
 }
 
 TEST(HeadlessNavigator, PopUntilStopsAtTheNameOrAtTheFirstPage) {
-  ShellTestScope scope;
-  HeadlessNavigator nav;
+  TestServices scope;
+  HeadlessNavigator nav(*scope);
   for (const char* n : {"/step_one", "/step_two", "/otp_step_one", "/step_three"}) nav.push(n, {});
   nav.popUntil("/step_two");
   EXPECT_EQ(nav.describeStack(), (QStringList{"/step_one (EKycStepOne)", "/step_two (EKycStepTwo)"}));
@@ -98,8 +98,8 @@ TEST(HeadlessNavigator, PopUntilStopsAtTheNameOrAtTheFirstPage) {
 }
 
 TEST(HeadlessNavigator, ClosingACallbackPageCallsBackOnce) {
-  ShellTestScope scope;
-  HeadlessNavigator nav;
+  TestServices scope;
+  HeadlessNavigator nav(*scope);
   nav.push("/step_four_point_two", {});
   int closed = 0;
   nav.pushWithCallback("/step_four_point_one", QString(), [&] { ++closed; });

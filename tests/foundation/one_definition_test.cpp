@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "helpers/throttler.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "utils/clock.h"
 #include "utils/throttler.h"
 
 namespace ekyc {
 namespace {
 
-using testing::ShellTestScope;
+using testing::TestServices;
 
 TEST(OneDefinition, ModuleAndEngineThrottlersKeepTheirOwnRules) {
-  ShellTestScope scope;
+  TestServices scope;
   ekyc_sdk::ManualClock engineClock;
   Throttler moduleThrottler(300);                              // window on the module's scheduler
   ekyc_sdk::Throttler engineThrottler(1000, engineClock);     // window on the engine's clock

@@ -89,15 +89,6 @@ TEST(VirtualScheduler, CancelledAndFinishedTimersAreInactive) {
   EXPECT_FALSE(clock.isActive(b));
 }
 
-TEST(Scheduler, InstalledSchedulerIsCurrentUntilRemoved) {
-  VirtualScheduler clock;
-  {
-    ekyc::platform::ScopedScheduler scope(clock);
-    EXPECT_EQ(&Scheduler::current(), &clock);
-  }
-  EXPECT_NE(&Scheduler::current(), &clock);
-  EXPECT_NE(dynamic_cast<QtScheduler*>(&Scheduler::current()), nullptr);
-}
 
 // The real clock on the Qt event loop: zero-delay calls run in order on the
 // loop, never inside setTimeout, and a cancelled one never runs.

@@ -6,21 +6,19 @@
 
 #include "common/log.h"
 #include "fake_host.h"
-#include "shell/camera_list.h"
+#include "headless_navigator.h"
 #include "shell/ekyc_module.h"
-#include "shell/headless_navigator.h"
-#include "platform/simulated_camera.h"
 #include "shell/module_settings.h"
 #include "shell/routes.h"
 #include "shell/state_registry.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
 using namespace ekyc;
 using ekyc::bridge::Value;
 using ekyc::testing::FakeHost;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(Routes, TableHasSeventeenNamesAndTheCameraScreens) {
   std::set<std::string> names, withCameras;
@@ -64,8 +62,31 @@ TEST(Routes, GeneratorBuildsOtpAndNotFoundPagesWithoutNameOrArguments) {
   EXPECT_EQ(page.arguments, QVariant(7));
 }
 
+TEST(Services, TheNewestAliveIsCurrentAndEachHasItsOwnState) {
+  TestServices outer;
+  outer->navigation().addRoute("/step_one");
+  outer->config().setConfig({.env = QStringLiteral("dev")});
+  {
+    TestServices inner;
+    EXPECT_EQ(&Services::current(), &inner.services);
+    EXPECT_TRUE(NavigatorHelper::history().isEmpty()) << "a fresh services object starts a fresh history";
+    EXPECT_EQ(inner->config().env(), std::nullopt);
+    EXPECT_NE(&inner->states().get<EKycStepOneNotifier>(), &outer->states().get<EKycStepOneNotifier>());
+  }
+  EXPECT_EQ(&Services::current(), &outer.services);
+  EXPECT_EQ(NavigatorHelper::history(), QStringList{"/step_one"});
+}
+
+TEST(Services, RefusesToBeBuiltWithoutEveryPlatformPart) {
+  PlatformParts parts;
+  parts.scheduler = std::make_shared<platform::VirtualScheduler>();
+  parts.cameras = std::make_shared<platform::SimulatedCameraService>();
+  EXPECT_THROW(Services(ModuleSettings(), parts), std::invalid_argument) << "no URL opener, audio or web view";
+}
+
 TEST(StateRegistry, ElevenObjectsInOrderEachCreatedOnFirstLookupOnce) {
-  StateRegistry registry;
+  TestServices scope;
+  StateRegistry registry(*scope);
   EXPECT_EQ(registry.typeNames(),
             (QStringList{"SplashScreenNotifier", "EKycStepOneNotifier", "EKycOTPNotifier", "FeeDetailModalNotifier",
                          "EKycStepTwoNotifier", "EKycStepFourNotifier", "EKycStepThreeNotifier",
@@ -107,44 +128,45 @@ TEST(StartUp, CamerasThenSplashOrAClearFailure) {
       {"other failure", platform::CameraListResult::otherFailure("plugin missing"), false, 0, "plugin missing"},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope;
+    TestServices scope;
+    HeadlessNavigator navigator(*scope);
     std::vector<std::string> lines;
     ekyc_sdk::log::setSink([&](ekyc_sdk::log::Level, std::string_view l) { lines.emplace_back(l); });
-    CameraList::set({});
-    platform::SimulatedCameraService service(c.cameras);
-    EkycModule module({&service, nullptr});
+    scope.cameras.setAnswer(c.cameras);
+    EkycModule module(*scope);
     std::optional<bool> started;
-    module.start([&](bool ok, const QString&) { started = ok; });
+    module.start([&](Result<> ok) { started = ok.ok(); });
     ekyc_sdk::log::setSink({});
     ASSERT_TRUE(started) << c.name;
     EXPECT_EQ(*started, c.starts) << c.name;
-    EXPECT_EQ(service.calls(), 1) << c.name;
-    EXPECT_EQ(CameraList::get().size(), c.cameraCount) << c.name;
+    EXPECT_EQ(scope.cameras.calls(), 1) << c.name;
+    EXPECT_EQ(scope->session().cameras.size(), c.cameraCount) << c.name;
     if (*c.logged) {
       bool found = false;
       for (const auto& l : lines) found = found || l.find(c.logged) != std::string::npos;
       EXPECT_TRUE(found) << c.name;
     }
     if (c.starts) {
-      EXPECT_EQ(module.headlessNavigator()->describeStack(), QStringList{"/ (SplashScreen)"}) << c.name;
+      EXPECT_EQ(navigator.describeStack(), QStringList{"/ (SplashScreen)"}) << c.name;
       EXPECT_TRUE(NavigatorHelper::history().isEmpty()) << "the initial route is not in the history";
-      EXPECT_TRUE(bridge::HostChannels::hasHandler("config")) << c.name;
-      EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().cameras().size(), c.cameraCount) << c.name;
+      EXPECT_TRUE(scope->channels().hasHandler("config")) << c.name;
+      EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().cameras().size(), c.cameraCount) << c.name;
     } else {
-      EXPECT_EQ(module.headlessNavigator()->depth(), 0) << c.name;
+      EXPECT_EQ(navigator.depth(), 0) << c.name;
     }
   }
 }
 
 TEST(StartUp, ConfigurationOpensTheScreenAndBackClosesToTheSplash) {
-  ShellTestScope scope(Platform::IOS);
+  TestServices scope(Platform::IOS);
   FakeHost host;
   host.answer("close", "close", bridge::MethodResult::success(Value("true")));
-  EkycModule module({nullptr, nullptr});
+  HeadlessNavigator navigator(*scope);
+  EkycModule module(*scope);
   module.start();
   auto answer = host.send("config", "set_config", Value(R"({"screen_id": "/step_one"})"));
   ASSERT_TRUE(answer && answer->success);
-  EXPECT_EQ(module.headlessNavigator()->describeStack(), QStringList{"/step_one (EKycStepOne)"});
+  EXPECT_EQ(navigator.describeStack(), QStringList{"/step_one (EKycStepOne)"});
 
   // A second configuration while step one is shown: its splash is gone.
   answer = host.send("config", "set_config", Value(R"({"screen_id": "/step_two"})"));
@@ -155,14 +177,14 @@ TEST(StartUp, ConfigurationOpensTheScreenAndBackClosesToTheSplash) {
   answer = host.send("navigation", "popRoute");
   ASSERT_TRUE(answer && answer->success);
   EXPECT_EQ(host.callNames(), (std::vector<std::string>{"close/close", "platform/SystemNavigator.pop"}));
-  EXPECT_EQ(module.headlessNavigator()->describeStack(),
+  EXPECT_EQ(navigator.describeStack(),
             (QStringList{"/step_one (EKycStepOne)", "/ (SplashScreen)"}));
   EXPECT_EQ(NavigatorHelper::history(), (QStringList{"/step_one", "/"}));
 
   // The new splash accepts the next opening's configuration.
   answer = host.send("config", "set_config", Value(R"({"screen_id": "/capture_liveness"})"));
   ASSERT_TRUE(answer && answer->success);
-  EXPECT_EQ(module.headlessNavigator()->describeTop(), QStringLiteral("/capture_liveness (CaptureLiveness)"));
+  EXPECT_EQ(navigator.describeTop(), QStringLiteral("/capture_liveness (CaptureLiveness)"));
   EXPECT_EQ(NavigatorHelper::history(), (QStringList{"/step_one", "/capture_liveness"}));
 }
 
@@ -182,35 +204,27 @@ TEST(ModuleSettings, JsonOverridesFieldsOrRefusesTheWholeText) {
       {"not JSON", "{", false},
   };
   for (const auto& c : cases) {
-    ModuleSettings settings;
-    const ModuleSettings before = settings;
-    QString error;
-    EXPECT_EQ(settings.loadJson(c.json, &error), c.accepted) << c.name;
-    if (c.accepted) {
-      EXPECT_TRUE(error.isEmpty()) << c.name;
-    } else {
-      EXPECT_FALSE(error.isEmpty()) << c.name;
-      EXPECT_EQ(settings.leadBaseUrlDev, before.leadBaseUrlDev) << c.name;
-      EXPECT_EQ(settings.requestTimeoutMs, before.requestTimeoutMs) << c.name;
-    }
+    const auto settings = ModuleSettings::fromJson(c.json);
+    EXPECT_EQ(settings.ok(), c.accepted) << c.name;
+    if (!c.accepted) EXPECT_FALSE(settings.errorText().empty()) << c.name;
   }
-  ModuleSettings s;
-  ASSERT_TRUE(s.loadJson(R"({"leadBaseUrlDev": "https://dev.test/", "requestTimeoutMs": 5000})"));
-  EXPECT_EQ(s.leadBaseUrlDev, QStringLiteral("https://dev.test/"));
-  EXPECT_EQ(s.requestTimeoutMs, 5000);
-  EXPECT_EQ(s.leadBaseUrlProd, ModuleSettings().leadBaseUrlProd);
+  const auto s = ModuleSettings::fromJson(R"({"leadBaseUrlDev": "https://dev.test/", "requestTimeoutMs": 5000})");
+  ASSERT_TRUE(s) << s.errorText();
+  EXPECT_EQ(s->leadBaseUrlDev, QStringLiteral("https://dev.test/"));
+  EXPECT_EQ(s->requestTimeoutMs, 5000);
+  EXPECT_EQ(s->leadBaseUrlProd, ModuleSettings().leadBaseUrlProd);
 }
 
 TEST(HeadlessNavigator, ReplacedCallbackPageCallsBackAndTheSplashGetsItsLogic) {
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
-  HeadlessNavigator nav;
+  HeadlessNavigator nav(*scope);
   int closed = 0;
   nav.pushWithCallback("/step_four_point_one", QString(), [&] { ++closed; });
-  EXPECT_FALSE(bridge::HostChannels::hasHandler("config"));
+  EXPECT_FALSE(scope->channels().hasHandler("config"));
   nav.replace("/", {});
   EXPECT_EQ(closed, 1);
-  EXPECT_TRUE(bridge::HostChannels::hasHandler("config")) << "a splash page installs the config handler";
+  EXPECT_TRUE(scope->channels().hasHandler("config")) << "a splash page installs the config handler";
   nav.replace("/step_one", {});
   auto answer = host.send("config", "set_config", Value("{}"));
   ASSERT_TRUE(answer);

@@ -8,7 +8,7 @@
 #include "recording_navigator.h"
 #include "shell/module_settings.h"
 #include "shell/state_registry.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "splash/splash_screen.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -16,7 +16,7 @@ using namespace ekyc;
 using ekyc::bridge::Value;
 using ekyc::testing::FakeHost;
 using ekyc::testing::RecordingNavigator;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 namespace {
 
@@ -24,9 +24,9 @@ namespace {
 class SplashFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    splash = std::make_unique<SplashScreen>();
+    splash = std::make_unique<SplashScreen>(*scope);
     splash->start({ekyc_sdk::CameraDescription{"0", ekyc_sdk::LensDirection::Back, 90}});
-    StateRegistry::shared().get<EKycStepOneNotifier>().setPartnerCode(QStringLiteral("before"));
+    scope->states().get<EKycStepOneNotifier>().setPartnerCode(QStringLiteral("before"));
   }
 
   std::optional<bridge::Envelope> setConfig(const std::string& text) {
@@ -34,7 +34,7 @@ protected:
   }
   static std::string json(const nlohmann::json& j) { return j.dump(); }
 
-  ShellTestScope scope;
+  TestServices scope;
   FakeHost host;
   RecordingNavigator navigator;
   std::unique_ptr<SplashScreen> splash;
@@ -43,7 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(SplashFixture, StartHandsTheCamerasToStepOne) {
-  const auto& cameras = StateRegistry::shared().get<EKycStepOneNotifier>().cameras();
+  const auto& cameras = scope->states().get<EKycStepOneNotifier>().cameras();
   ASSERT_EQ(cameras.size(), 1u);
   EXPECT_EQ(cameras[0].sensorOrientation, 90);
 }
@@ -60,7 +60,7 @@ TEST_F(SplashFixture, StoresEveryKeyAndOpensTheScreen) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->success);
   EXPECT_TRUE(answer->result.isNull());
-  const AppConfig& c = AppConfig::shared();
+  const AppConfig& c = scope->config();
   EXPECT_EQ(c.partnerCode(), QStringLiteral("P1"));
   EXPECT_EQ(c.getColor().rgba(), 0xFF112233u);
   EXPECT_EQ(c.deviceType(), QStringLiteral("TABLET"));
@@ -81,7 +81,7 @@ TEST_F(SplashFixture, StoresEveryKeyAndOpensTheScreen) {
   EXPECT_EQ(c.adjustTrackerName(), QStringLiteral("a4"));
   EXPECT_EQ(c.adjustAdgroupName(), QStringLiteral("a5"));
   EXPECT_EQ(c.adjustCreativeName(), QStringLiteral("a6"));
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("P1"));
+  EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("P1"));
   EXPECT_EQ(navigator.ops, QStringList{"replace /capture_front_id"});
   EXPECT_EQ(NavigatorHelper::history(), QStringList{"/capture_front_id"});
 }
@@ -103,10 +103,10 @@ TEST_F(SplashFixture, LogoRatioIntegerRealTextAndAbsent) {
   for (const auto& c : cases) {
     auto answer = setConfig(json(c.config));
     ASSERT_TRUE(answer && answer->success) << c.name;
-    EXPECT_EQ(AppConfig::shared().logoRatio(), c.ratio) << c.name;
+    EXPECT_EQ(scope->config().logoRatio(), c.ratio) << c.name;
   }
   setConfig(json(nlohmann::json::object()));
-  EXPECT_DOUBLE_EQ(AppConfig::shared().bannerHeight(300), 108.0) << "no ratio divides by 3";
+  EXPECT_DOUBLE_EQ(scope->config().bannerHeight(300), 108.0) << "no ratio divides by 3";
 }
 
 TEST_F(SplashFixture, EmptyAndMissingScreenIdOpenStepOne) {
@@ -142,8 +142,8 @@ TEST_F(SplashFixture, RefusedMessagesStoreNothingAndDoNotNavigate) {
   ASSERT_TRUE(answer);
   EXPECT_FALSE(answer->success);
 
-  EXPECT_EQ(AppConfig::shared().env(), QStringLiteral("pilot"));
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("KEEP"));
+  EXPECT_EQ(scope->config().env(), QStringLiteral("pilot"));
+  EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("KEEP"));
   EXPECT_TRUE(navigator.ops.isEmpty());
 }
 
@@ -151,15 +151,15 @@ TEST_F(SplashFixture, ASecondConfigurationClearsWhatItDoesNotCarry) {
   setConfig(json({{"env", "dev"}, {"color", "#000000"}, {"logo_ratio", 3}, {"partner_code", "P"},
                   {"language", "en"}, {"logo", "https://a/b.png"}}));
   setConfig(json({{"referral_code", "R2"}}));
-  const AppConfig& c = AppConfig::shared();
+  const AppConfig& c = scope->config();
   EXPECT_EQ(c.env(), std::nullopt);
   EXPECT_EQ(c.color(), std::nullopt);
   EXPECT_EQ(c.logoRatio(), std::nullopt);
   EXPECT_EQ(c.partnerCode(), std::nullopt);
   EXPECT_EQ(c.language(), std::nullopt);
-  EXPECT_EQ(c.logo(), ModuleSettings::shared().defaultLogoUrl);
+  EXPECT_EQ(c.logo(), scope->settings().defaultLogoUrl);
   EXPECT_EQ(c.referralCode(), QStringLiteral("R2"));
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QString());
+  EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().partnerCode(), QString());
 }
 
 TEST_F(SplashFixture, OtherMethodsAnswerEmptyAndChangeNothing) {
@@ -167,7 +167,7 @@ TEST_F(SplashFixture, OtherMethodsAnswerEmptyAndChangeNothing) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->success);
   EXPECT_TRUE(answer->result.isNull());
-  EXPECT_EQ(AppConfig::shared().env(), std::nullopt);
+  EXPECT_EQ(scope->config().env(), std::nullopt);
   EXPECT_TRUE(navigator.ops.isEmpty());
 }
 
@@ -176,8 +176,8 @@ TEST_F(SplashFixture, AfterTheSplashPageIsGoneTheHandlerAnswersAnError) {
   auto answer = setConfig(json({{"env", "dev"}, {"partner_code", "NEW"}}));
   ASSERT_TRUE(answer);
   EXPECT_FALSE(answer->success);
-  EXPECT_EQ(AppConfig::shared().env(), std::nullopt);
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("before"));
+  EXPECT_EQ(scope->config().env(), std::nullopt);
+  EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("before"));
   EXPECT_TRUE(navigator.ops.isEmpty());
 }
 

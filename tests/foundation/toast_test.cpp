@@ -2,11 +2,11 @@
 
 #include "helpers/toast_helper.h"
 #include "recording_notice_presenter.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using ekyc::ToastHelper;
 using ekyc::testing::RecordingNoticePresenter;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(ToastHelper, NoticeClosesAfterItsTimeout) {
   const struct {
@@ -21,7 +21,7 @@ TEST(ToastHelper, NoticeClosesAfterItsTimeout) {
       {"empty message shows for the full time", [] { ToastHelper::show(""); }, false, 3000},
   };
   for (const auto& c : cases) {
-    ShellTestScope scope;
+    TestServices scope;
     RecordingNoticePresenter sheet;
     c.show();
     ASSERT_EQ(sheet.opened.size(), 1u) << c.name;
@@ -36,7 +36,7 @@ TEST(ToastHelper, NoticeClosesAfterItsTimeout) {
 }
 
 TEST(ToastHelper, SheetClosedByTheUserIsNotClosedAgainByTheTimer) {
-  ShellTestScope scope;
+  TestServices scope;
   RecordingNoticePresenter sheet;
   ToastHelper::show("x");
   scope.clock.advance(1000);
@@ -48,7 +48,7 @@ TEST(ToastHelper, SheetClosedByTheUserIsNotClosedAgainByTheTimer) {
 
 TEST(ToastHelper, ErrorWithCallbackCallsBackOnceWhoeverCloses) {
   for (bool userCloses : {false, true}) {
-    ShellTestScope scope;
+    TestServices scope;
     RecordingNoticePresenter sheet;
     int calls = 0;
     ToastHelper::showErrorWithCallback([&] { ++calls; });
@@ -68,7 +68,7 @@ TEST(ToastHelper, ErrorWithCallbackCallsBackOnceWhoeverCloses) {
 }
 
 TEST(ToastHelper, TwoNoticesShareOneFlagAndTheFirstTimerClearsIt) {
-  ShellTestScope scope;
+  TestServices scope;
   RecordingNoticePresenter sheet;
   ToastHelper::show("first", false, 3000);
   scope.clock.advance(1000);

@@ -13,17 +13,17 @@
 #include "helpers/image_helpers.h"
 #include "helpers/throttler.h"
 #include "shared_folder.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 
 using namespace ekyc;
-using ekyc::testing::ShellTestScope;
+using ekyc::testing::TestServices;
 
 TEST(I18NHelper, LanguageFromConfigurationDefaultsToVietnamese) {
-  ShellTestScope scope;
+  TestServices scope;
   EXPECT_EQ(I18NHelper::getString("not_found"), QStringLiteral("Không tồn tại"));
   AppConfigValues v;
   v.language = QStringLiteral("en");
-  AppConfig::shared().setConfig(v);
+  scope->config().setConfig(v);
   EXPECT_EQ(I18NHelper::getString("not_found"), QStringLiteral("Not found"));
   EXPECT_EQ(I18NHelper::getString("id_card_front_desc"),
             QStringLiteral("Please bring your ID card front side up to the camera and press capture"));
@@ -48,7 +48,7 @@ TEST(I18NHelper, UnknownKeyOrLanguageGivesTheKey) {
 }
 
 TEST(Throttler, RunsAtOnceAndDropsCallsInsideTheWindow) {
-  ShellTestScope scope;
+  TestServices scope;
   Throttler throttler(300);
   std::vector<std::int64_t> ran;
   for (std::int64_t at : {0, 100, 350}) {
@@ -59,7 +59,7 @@ TEST(Throttler, RunsAtOnceAndDropsCallsInsideTheWindow) {
 }
 
 TEST(Throttler, DisposeReopensAndDestructionCancelsTheWindow) {
-  ShellTestScope scope;
+  TestServices scope;
   int runs = 0;
   {
     Throttler throttler(1000);
@@ -72,7 +72,7 @@ TEST(Throttler, DisposeReopensAndDestructionCancelsTheWindow) {
 }
 
 TEST(Debouncer, OnlyTheLastCallOfABurstRunsAfterTheDelay) {
-  ShellTestScope scope;
+  TestServices scope;
   Debouncer debouncer(700);
   std::vector<std::pair<int, std::int64_t>> ran;
   for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ TEST(Debouncer, OnlyTheLastCallOfABurstRunsAfterTheDelay) {
 }
 
 TEST(Debouncer, DestructionCancelsThePendingCall) {
-  ShellTestScope scope;
+  TestServices scope;
   int runs = 0;
   {
     Debouncer debouncer(700);
@@ -97,11 +97,11 @@ TEST(Debouncer, DestructionCancelsThePendingCall) {
 }
 
 TEST(AppData, KeepsTheLatestTokenUnderJwt) {
-  ShellTestScope scope;
-  EXPECT_EQ(AppData::shared().getValue(), std::nullopt);
-  AppData::shared().setValue("first-token");
-  AppData::shared().setValue("second-token");
-  EXPECT_EQ(AppData::shared().getValue(), QStringLiteral("second-token"));
+  TestServices scope;
+  EXPECT_EQ(scope->data().getValue(), std::nullopt);
+  scope->data().setValue("first-token");
+  scope->data().setValue("second-token");
+  EXPECT_EQ(scope->data().getValue(), QStringLiteral("second-token"));
 }
 
 TEST(ImageHelpers, ResizesSoNeitherSideIsBelow480) {

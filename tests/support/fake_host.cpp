@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/services.h"
+
 namespace ekyc::testing {
 
 using bridge::MethodResult;
@@ -17,10 +19,12 @@ std::optional<platform::Bytes> encode(const MethodResult& r) {
 }
 }  // namespace
 
-FakeHost::FakeHost() { bridge::HostChannels::setTransport(this); }
+FakeHost::FakeHost(bridge::HostChannels& channels) : channels_(channels) { channels_.setTransport(this); }
+
+FakeHost::FakeHost() : FakeHost(Services::current().channels()) {}
 
 FakeHost::~FakeHost() {
-  if (bridge::HostChannels::transport() == this) bridge::HostChannels::setTransport(nullptr);
+  if (channels_.transport() == this) channels_.setTransport(nullptr);
 }
 
 void FakeHost::answer(const std::string& channel, MethodResult result) { answers_[{channel, ""}] = std::move(result); }
@@ -72,7 +76,7 @@ std::vector<std::string> FakeHost::callNames() const {
 std::optional<bridge::Bytes> FakeHost::sendRaw(const std::string& channel, const bridge::Bytes& message) {
   std::optional<bridge::Bytes> answer;
   bool answered = false;
-  bridge::HostChannels::deliver(channel, message, [&](std::optional<bridge::Bytes> a) {
+  channels_.deliver(channel, message, [&](std::optional<bridge::Bytes> a) {
     answer = std::move(a);
     answered = true;
   });

@@ -2,7 +2,8 @@
 // A host app for tests: records every module -> host call and answers it as
 // configured (success value, error, no handler, or held back until the test
 // releases it), and delivers host -> module calls.  Installs itself as the
-// host transport for its lifetime.
+// host transport of the given channels (the current services' by default)
+// for its lifetime.
 #include <deque>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@ public:
     bridge::Value argument;
   };
 
+  explicit FakeHost(bridge::HostChannels& channels);
   FakeHost();
   ~FakeHost() override;
 
@@ -59,6 +61,7 @@ private:
     Reply reply;
   };
   std::deque<Held> held_;
+  bridge::HostChannels& channels_;
 };
 
 }  // namespace ekyc::testing

@@ -1,23 +1,25 @@
 #pragma once
 // A navigator that records what it was asked, as "push /x", "replace /x",
 // "pop", "popUntil /x", "pushWithCallback /x", and can close a page opened
-// with a callback.
+// with a callback.  Attached to the current services for its lifetime.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
 
+#include "core/services.h"
 #include "helpers/navigator.h"
-#include "helpers/navigator_helper.h"
 
 namespace ekyc::testing {
 
 class RecordingNavigator : public Navigator {
 public:
-  RecordingNavigator() { NavigatorHelper::setNavigator(this); }
+  explicit RecordingNavigator(Services& services = Services::current()) : services_(services) {
+    services_.navigation().setNavigator(this);
+  }
   ~RecordingNavigator() override {
-    if (NavigatorHelper::navigator() == this) NavigatorHelper::setNavigator(nullptr);
+    if (services_.navigation().navigator() == this) services_.navigation().setNavigator(nullptr);
   }
 
   QStringList ops;
@@ -34,6 +36,7 @@ public:
   }
   void pop() override { ops << QStringLiteral("pop"); }
   void popUntil(const QString& name) override { ops << QStringLiteral("popUntil ") + name; }
+  QString topRouteName() const override { return {}; }
   void pushWithCallback(const QString& name, const QVariant& a, std::function<void()> onClosed) override {
     ops << QStringLiteral("pushWithCallback ") + name;
     args.push_back(a);
@@ -46,6 +49,9 @@ public:
     closeCallbacks.pop_back();
     if (cb) cb();
   }
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc::testing

@@ -1,11 +1,12 @@
 #pragma once
 // A notice presenter that records the sheets it was asked to open and close
-// and lets a test play the user closing the top sheet.
+// and lets a test play the user closing the top sheet.  Attached to the
+// current services for its lifetime.
 #include <QString>
 #include <vector>
 
+#include "core/services.h"
 #include "helpers/notice_presenter.h"
-#include "helpers/toast_helper.h"
 
 namespace ekyc::testing {
 
@@ -16,9 +17,11 @@ public:
     bool error;
   };
 
-  RecordingNoticePresenter() { ToastHelper::setPresenter(this); }
+  explicit RecordingNoticePresenter(Services& services = Services::current()) : notices_(services.notices()) {
+    notices_.setPresenter(this);
+  }
   ~RecordingNoticePresenter() override {
-    if (ToastHelper::presenter() == this) ToastHelper::setPresenter(nullptr);
+    if (notices_.presenter() == this) notices_.setPresenter(nullptr);
   }
 
   std::vector<Sheet> opened;  // every sheet ever opened
@@ -36,8 +39,11 @@ public:
   // The user taps outside or drags the top sheet down.
   void userCloses() {
     if (!onScreen.empty()) onScreen.pop_back();
-    ToastHelper::sheetClosed();
+    notices_.sheetClosed();
   }
+
+private:
+  Notices& notices_;
 };
 
 }  // namespace ekyc::testing

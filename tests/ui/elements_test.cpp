@@ -6,7 +6,7 @@
 #include "helpers/app_config.h"
 #include "shell/state_registry.h"
 #include "ui/dropdown_entry.h"
-#include "shell_test_scope.h"
+#include "test_services.h"
 #include "ui_fixture.h"
 
 namespace ekyc::testing {
@@ -16,13 +16,12 @@ class ElementsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     testApp();
-    scope_ = std::make_unique<ShellTestScope>();
-    services_ = std::make_unique<ui::UiServices>(StateRegistry::shared().get<EKycStepOneNotifier>(),
-                                                 StateRegistry::shared().get<EKycOTPNotifier>());
+    scope_ = std::make_unique<TestServices>(Platform::Other, testSettings());
+    app_ = std::make_unique<ui::UiServices>(**scope_);
   }
   std::unique_ptr<ElementWindow> load(const QString& body, QSize size = {360, 640}) {
     auto w = std::make_unique<ElementWindow>(
-        QStringLiteral("import QtQuick\nimport Ekyc\nItem { width: %1; height: %2\n%3\n}")
+        *app_, QStringLiteral("import QtQuick\nimport Ekyc\nItem { width: %1; height: %2\n%3\n}")
             .arg(size.width())
             .arg(size.height())
             .arg(body),
@@ -30,8 +29,8 @@ protected:
     EXPECT_TRUE(w->errors().isEmpty()) << w->errors().toStdString();
     return w;
   }
-  std::unique_ptr<ShellTestScope> scope_;
-  std::unique_ptr<ui::UiServices> services_;
+  std::unique_ptr<TestServices> scope_;
+  std::unique_ptr<ui::UiServices> app_;
 };
 
 TEST_F(ElementsTest, PhoneFieldCountsRemainingDigitsAndStopsAtTen) {
@@ -226,8 +225,7 @@ TEST_P(BannerTest, HeightFollowsTheLogoRatio) {
   const BannerCase c = GetParam();
   AppConfigValues values;
   values.logoRatio = c.ratio;
-  AppConfig::shared().setConfig(values);  // logo becomes the built-in default
-  if (!c.logo) AppConfig::shared().resetForTesting();
+  if (c.logo) (*scope_)->config().setConfig(values);  // logo becomes the built-in default
   auto w = load(QStringLiteral("EKycBanner { objectName: 'banner'; screenWidth: 360 }"));
   EXPECT_DOUBLE_EQ(w->find(QStringLiteral("banner"))->height(), c.expectedHeight);
 }

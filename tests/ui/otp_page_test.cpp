@@ -18,7 +18,7 @@ namespace {
 
 const QString kTooMany = QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.");
 
-EKycOTPNotifier& otpState() { return StateRegistry::shared().get<EKycOTPNotifier>(); }
+EKycOTPNotifier& otpState() { return Services::current().states().get<EKycOTPNotifier>(); }
 
 class OtpPageTest : public PageTest {
 protected:
@@ -35,11 +35,11 @@ protected:
     tapItem(QStringLiteral("confirmButton"));
     ASSERT_TRUE(waitUntil([&] { return requestsTo("confirmOTP") == before + 1 && !otpState().isLoading(); }));
     settle();
-    while (closeNotices && services_->notices()->isOpen()) closeNotice();
+    while (closeNotices && app_->notices()->isOpen()) closeNotice();
   }
   bool resendUsable() { return need(QStringLiteral("resendLink"))->property("usable").toBool(); }
   void tick(int seconds) {
-    for (int i = 0; i < seconds; ++i) scope_->clock.advance(1000);
+    for (int i = 0; i < seconds; ++i) clock_->advance(1000);
     settle();
   }
 };
@@ -67,13 +67,13 @@ TEST_F(OtpPageTest, ThreeWrongCodesAreToleratedTheFourthReturnsToStepOne) {
   confirm(QStringLiteral("000000"), false);
   EXPECT_EQ(otpState().wrongOtpCount(), 0);
   EXPECT_TRUE(otpState().otp().isEmpty());
-  ASSERT_TRUE(services_->notices()->isOpen());
-  EXPECT_EQ(services_->notices()->message(), kTooMany);
-  const int sheets = services_->notices()->count();
+  ASSERT_TRUE(app_->notices()->isOpen());
+  EXPECT_EQ(app_->notices()->message(), kTooMany);
+  const int sheets = app_->notices()->count();
   EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
   tick(2);  // the notice closes by its timer, then step one comes back
-  EXPECT_EQ(services_->notices()->count(), sheets - 1);
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  EXPECT_EQ(app_->notices()->count(), sheets - 1);
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
 }
 
 TEST_F(OtpPageTest, BackResetsTheWrongCount) {
@@ -82,7 +82,7 @@ TEST_F(OtpPageTest, BackResetsTheWrongCount) {
   confirm(QStringLiteral("000000"));
   tapItem(QStringLiteral("backButton"));
   EXPECT_EQ(otpState().wrongOtpCount(), 0);
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
 }
 
 TEST_F(OtpPageTest, ResendLinkGreyForThirtyTicksUsableOnTheThirtyFirst) {
@@ -114,7 +114,7 @@ TEST_F(OtpPageTest, CountdownStopsAtZeroAndTheCodeCanStillBeSent) {
 
 TEST_F(OtpPageTest, FourthResendIsRefusedAndClosesThePage) {
   reachOtpPage(QStringLiteral("0912345671"));
-  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  const auto& stepOne = services().states().get<EKycStepOneNotifier>();
   for (int i = 1; i <= 3; ++i) {
     tick(31);
     const auto session = stepOne.sessionToConfirmed();
@@ -128,8 +128,8 @@ TEST_F(OtpPageTest, FourthResendIsRefusedAndClosesThePage) {
   tick(31);
   tapItem(QStringLiteral("resendLink"));
   EXPECT_EQ(otpState().resendOtpCount(), 4);
-  EXPECT_EQ(services_->notices()->message(), kTooMany);
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  EXPECT_EQ(app_->notices()->message(), kTooMany);
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
   settle();
   EXPECT_EQ(requestsTo("register"), 4);
 }
@@ -137,15 +137,15 @@ TEST_F(OtpPageTest, FourthResendIsRefusedAndClosesThePage) {
 TEST_F(OtpPageTest, RightCodeResumesAtStepTwo) {
   reachOtpPage(QStringLiteral("0912345671"));
   confirm(QStringLiteral("123456"));
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("1"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  EXPECT_EQ(services().states().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("1"));
   EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/step_two"));
 }
 
 TEST_F(OtpPageTest, SpecialTypeGoesToStepTwo) {
   reachOtpPage(QStringLiteral("0912345676"));
   confirm(QStringLiteral("123456"));
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
 }
 
 TEST_F(OtpPageTest, Lead04ShowsTheExistingCustomerDialogAndStays) {
@@ -168,22 +168,20 @@ struct OpenerCase {
 class Lead05Test : public OtpPageTest, public ::testing::WithParamInterface<OpenerCase> {};
 
 TEST_P(Lead05Test, AgreeOpensTheLinkOrSaysItCannot) {
-  platform::SimulatedUrlOpener opener;
+  // The module of these tests runs on simulated parts: its opener records.
+  auto& opener = dynamic_cast<platform::SimulatedUrlOpener&>(services().urlOpener());
   opener.canOpenAnswer = GetParam().canOpen;
-  platform::UrlOpener::install(&opener);
   reachOtpPage(QStringLiteral("0912345675"));
   confirm(QStringLiteral("123456"));
   ASSERT_NE(find(QStringLiteral("alert_dialog_lead_05")), nullptr);
-  ToastHelper::resetForTesting();
-  services_->notices()->close();
+  if (app_->notices()->isOpen()) closeNotice();
   tapItem(QStringLiteral("alert_dialog_lead_05_action_0"));
   EXPECT_EQ(find(QStringLiteral("alert_dialog_lead_05")), nullptr);
   EXPECT_EQ(opener.opened.size(), GetParam().canOpen ? 1 : 0);
-  EXPECT_EQ(services_->notices()->isOpen(), GetParam().noticeShown);
+  EXPECT_EQ(app_->notices()->isOpen(), GetParam().noticeShown);
   if (GetParam().noticeShown) {
-    EXPECT_EQ(services_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
+    EXPECT_EQ(app_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
   }
-  platform::UrlOpener::install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Opener, Lead05Test,
@@ -203,15 +201,15 @@ TEST_P(ResumeTest, LastStepPicksThePage) {
   reachOtpPage(QStringLiteral("0912345671"));
   otpState().navigateLastStep(QString::fromUtf8(c.lastStep), QString::fromUtf8(c.type));
   settle();
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepTwoNotifier>().lastStep(), QString::fromUtf8(c.lastStep));
+  EXPECT_EQ(services().states().get<EKycStepTwoNotifier>().lastStep(), QString::fromUtf8(c.lastStep));
   const QString expected = QString::fromUtf8(c.route);
   if (expected.isEmpty()) {
     EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
   } else {
-    EXPECT_EQ(services_->pageStack()->topRouteName(), expected);
+    EXPECT_EQ(app_->pageStack()->topRouteName(), expected);
     EXPECT_EQ(NavigatorHelper::history().last(), expected);
     // The OTP page was replaced, not covered.
-    EXPECT_EQ(services_->pageStack()->depth(), 2);
+    EXPECT_EQ(app_->pageStack()->depth(), 2);
   }
 }
 
@@ -243,7 +241,7 @@ class OtpIntroTest : public PageTest, public ::testing::WithParamInterface<Intro
 
 TEST_P(OtpIntroTest, IntroductionFollowsTheModeAndTheLeadCode) {
   const IntroCase c = GetParam();
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  auto& stepOne = services().states().get<EKycStepOneNotifier>();
   api::StepOneResponseModel answer;
   answer.data.phoneT24 = "0987654321";
   stepOne.setStepOneResponseModel(answer);
@@ -261,7 +259,7 @@ TEST_P(OtpIntroTest, IntroductionFollowsTheModeAndTheLeadCode) {
     EXPECT_EQ(intro, QStringLiteral("Mã OTP đã được gửi về số điện thoại 0987654321 Vui lòng nhập để tiếp tục"));
   }
   // Generator pages carry no route name.
-  EXPECT_TRUE(services_->pageStack()->topRouteName().isEmpty());
+  EXPECT_TRUE(app_->pageStack()->topRouteName().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OtpIntroTest,
@@ -281,7 +279,7 @@ TEST_F(PageTest, NineDigitIdIsAccepted) {
   reachOtpPage(QStringLiteral("0912345671"));  // 12 digits
   NavigatorHelper::pop();
   settle();
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  auto& stepOne = services().states().get<EKycStepOneNotifier>();
   stepOne.setIdNumber(QStringLiteral("123456789"));
   tapItem(QStringLiteral("continueButton"));
   ASSERT_TRUE(waitUntil([&] { return topUrl().endsWith(QLatin1String("EKycOtp.qml")); }));
@@ -302,11 +300,11 @@ protected:
     OtpPageTest::SetUp();
     openStepOne();
     submitStepOne(QStringLiteral("0912345678"), QStringLiteral("012345678901"));  // direct token
-    ASSERT_TRUE(waitUntil([&] { return services_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
+    ASSERT_TRUE(waitUntil([&] { return app_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
     bool asked = false;
-    api::StepFourApi().registerOTPFinalStep([&](Result<api::StepOneResponseModel> r) {
+    api::StepFourApi(Services::current()).registerOTPFinalStep([&](Result<api::StepOneResponseModel> r) {
       ASSERT_TRUE(r.ok());
-      StateRegistry::shared().get<EKycStepOneNotifier>().setSessionToConfirmed(
+      services().states().get<EKycStepOneNotifier>().setSessionToConfirmed(
           QString::fromStdString(r.value().data.sessionToConfirmed));
       asked = true;
     });
@@ -327,14 +325,14 @@ TEST_F(FinalOtpTest, WrongCodeCountsRightCodeOpensSuccess) {
   EXPECT_EQ(otpState().wrongOtpCountStepFour(), before + 1);
   EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
   confirm(QStringLiteral("123456"));
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/success_page"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/success_page"));
   ASSERT_TRUE(otpState().finishResponseModel().has_value());
   EXPECT_EQ(otpState().finishResponseModel()->status, "SUCCESS");
   EXPECT_TRUE(hostGot("REGISTER_eKYC_CONFIRM_OTP"));
 }
 
 TEST_F(FinalOtpTest, ResendAsksForANewFinalCode) {
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  auto& stepOne = services().states().get<EKycStepOneNotifier>();
   const auto session = stepOne.sessionToConfirmed();
   tick(31);
   tapItem(QStringLiteral("resendLink"));

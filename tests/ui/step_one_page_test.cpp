@@ -70,7 +70,7 @@ TEST_F(PageTest, PhoneFieldLosingFocusValidatesAndTenthDigitClearsTheError) {
 
 TEST_F(PageTest, Lead01OpensTheOtpPageWithThePhoneTheCodeWentTo) {
   reachOtpPage(QStringLiteral("0912345671"));
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  auto& stepOne = services().states().get<EKycStepOneNotifier>();
   EXPECT_EQ(stepOne.leadCode(), QStringLiteral("LEAD-01"));
   EXPECT_FALSE(stepOne.phoneT24().isEmpty());
   EXPECT_TRUE(textOf(need(QStringLiteral("otpIntro"))).contains(stepOne.phoneT24()));
@@ -98,26 +98,26 @@ TEST_F(PageTest, Lead02NewPhoneRegistersThroughUpdatePhone) {
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alert_dialog_lead_02")) != nullptr; }));
   tapItem(QStringLiteral("alert_dialog_lead_02_action_0"));  // "Sử dụng SĐT mới"
   EXPECT_EQ(find(QStringLiteral("alert_dialog_lead_02")), nullptr);
-  ASSERT_TRUE(waitUntil([&] { return requestsTo("update-phone") == 1 && !StateRegistry::shared().get<EKycStepOneNotifier>().isLoading(); }));
+  ASSERT_TRUE(waitUntil([&] { return requestsTo("update-phone") == 1 && !services().states().get<EKycStepOneNotifier>().isLoading(); }));
   EXPECT_EQ(requestsTo("register"), 1);
 }
 
 TEST_F(PageTest, DirectTokenOpensStepTwoWithTheLastStep) {
   openStepOne();
   submitStepOne(QStringLiteral("0912345677"), QStringLiteral("012345678901"));
-  ASSERT_TRUE(waitUntil([&] { return services_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
-  EXPECT_EQ(StateRegistry::shared().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("2"));
-  EXPECT_TRUE(AppData::shared().getValue().has_value());
+  ASSERT_TRUE(waitUntil([&] { return app_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
+  EXPECT_EQ(services().states().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("2"));
+  EXPECT_TRUE(services().data().getValue().has_value());
   EXPECT_TRUE(textOf(need(QStringLiteral("placeholderRoute"))) == QStringLiteral("/step_two"));
 }
 
 TEST_F(PageTest, FailedRegisterShowsTheServiceMessageAndStays) {
   openStepOne();
   submitStepOne(QStringLiteral("0912345673"), QStringLiteral("012345678901"));
-  ASSERT_TRUE(waitUntil([&] { return !StateRegistry::shared().get<EKycStepOneNotifier>().isLoading() && requestsTo("register") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !services().states().get<EKycStepOneNotifier>().isLoading() && requestsTo("register") == 1; }));
   settle();
-  EXPECT_TRUE(services_->notices()->isOpen());
-  EXPECT_TRUE(services_->notices()->error());
+  EXPECT_TRUE(app_->notices()->isOpen());
+  EXPECT_TRUE(app_->notices()->error());
   EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycStepOne.qml")));
 }
 
@@ -132,7 +132,7 @@ TEST_F(PageTest, BackArrowHandsControlBackAndReturnsToTheSplash) {
   tapItem(QStringLiteral("backArea"));
   const auto names = fakeHost_->callNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "platform/SystemNavigator.pop"), names.end());
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/"));
   EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/"));
 }
 
@@ -158,16 +158,16 @@ TEST_F(PageTest, LoadingOverlayTakesTapsAndTheBackAction) {
   openStepOne();
   NavigatorHelper::pushNamed(QStringLiteral("/step_two"));
   settle();
-  services_->overlay()->show();
+  app_->overlay()->show();
   settle();
   QTest::keyClick(window(), Qt::Key_Escape);
   settle();
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
-  services_->overlay()->hide();
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  app_->overlay()->hide();
   settle();
   QTest::keyClick(window(), Qt::Key_Escape);
   settle();
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
   // The system back action leaves the route history alone.
   EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/step_two"));
 }
@@ -181,24 +181,24 @@ TEST_F(PageTest, NoticeClosedByATapOutsideLeavesThePageToItsTimer) {
   ASSERT_NE(find(QStringLiteral("noticeMessage")), nullptr);
   QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 100));
   settle();
-  EXPECT_FALSE(services_->notices()->isOpen());
+  EXPECT_FALSE(app_->notices()->isOpen());
   EXPECT_FALSE(ToastHelper::isShowing());
-  scope_->clock.advance(3000);
+  clock_->advance(3000);
   settle();
-  EXPECT_EQ(services_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_two"));
 }
 
 TEST_F(PageTest, NoticeClosesByItsTimer) {
   openStepOne();
   ToastHelper::showError(QStringLiteral("Mã OTP phải có độ dài 6 ký tự."));
   settle();
-  EXPECT_TRUE(services_->notices()->error());
-  scope_->clock.advance(2499);
+  EXPECT_TRUE(app_->notices()->error());
+  clock_->advance(2499);
   settle();
-  EXPECT_TRUE(services_->notices()->isOpen());
-  scope_->clock.advance(1);
+  EXPECT_TRUE(app_->notices()->isOpen());
+  clock_->advance(1);
   settle();
-  EXPECT_FALSE(services_->notices()->isOpen());
+  EXPECT_FALSE(app_->notices()->isOpen());
   EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycStepOne.qml")));
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "test_services.h"
 #include "ui_fixture.h"
 
 namespace ekyc::testing {
@@ -21,7 +22,8 @@ class StepOnePhoneTest : public ::testing::TestWithParam<PhoneCase> {};
 TEST_P(StepOnePhoneTest, StoresUpToTenAndValidatesThePattern) {
   testApp();
   const PhoneCase c = GetParam();
-  EKycStepOneNotifier state;
+  TestServices scope;
+  EKycStepOneNotifier state(*scope);
   state.validatePhoneNumber();  // empty field leaving focus shows the error
   ASSERT_FALSE(state.phoneNumberError().isEmpty());
   QSignalSpy spy(&state, &EKycStepOneNotifier::changed);
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepOnePhoneTest,
 
 TEST(StepOneIdTest, TypingClearsTheErrorWithoutRebuildUntilTwelveDigits) {
   testApp();
-  EKycStepOneNotifier state;
+  TestServices scope;
+  EKycStepOneNotifier state(*scope);
   state.setPhoneNumber(QStringLiteral("0912345678"));
   state.setIdNumber(QStringLiteral("1234567890"));
   state.onSubmit();  // no network: the ID error stops it first

@@ -6,9 +6,8 @@
 #include <QTest>
 
 #include "ekyc_otp/ekyc_otp_notifier.h"
-#include "helpers/app_config.h"
 #include "helpers/navigator_helper.h"
-#include "shell/module_settings.h"
+#include "shell/platform_parts.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -20,13 +19,18 @@ QGuiApplication& testApp() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Banners must not reach for the shipped logo on the network: a host lookup
-    // still running when the process exits crashes in Qt's thread pool, and
-    // tests never leave loopback.  A bundled image stands in for the logo.
-    ModuleSettings::shared().defaultLogoUrl = QStringLiteral("qrc:/qt/qml/Ekyc/assets/images/ic_check.svg");
     return new QGuiApplication(argc, argv);
   }();
   return *app;
+}
+
+ModuleSettings testSettings() {
+  ModuleSettings s;
+  // Banners must not reach for the shipped logo on the network: a host lookup
+  // still running when the process exits crashes in Qt's thread pool, and
+  // tests never leave loopback.  A bundled image stands in for the logo.
+  s.defaultLogoUrl = QStringLiteral("qrc:/qt/qml/Ekyc/assets/images/ic_check.svg");
+  return s;
 }
 
 void settle() {
@@ -66,10 +70,11 @@ QString textOf(QQuickItem* item) {
   return item->property("text").toString();
 }
 
-ElementWindow::ElementWindow(const QString& qml, QSize size) {
+ElementWindow::ElementWindow(ui::UiServices& app, const QString& qml, QSize size) {
   testApp();
   ui::registerQmlModule();
   view_ = std::make_unique<QQuickView>();
+  app.attachTo(view_->engine());
   view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   view_->resize(size);
   QQmlComponent component(view_->engine());
@@ -106,48 +111,39 @@ QQuickItem* ElementWindow::find(const QString& objectName) const {
 
 void PageTest::SetUp() {
   testApp();
-  scope_ = std::make_unique<ShellTestScope>();
-  fakeHost_ = std::make_unique<FakeHost>();
   standin_ = std::make_unique<standin::StandinServer>();
   standin::StandinServer::Options options;
   options.https = false;
   QString error;
   ASSERT_TRUE(standin_->start(options, &error)) << error.toStdString();
-  savedDevUrl_ = ModuleSettings::shared().leadBaseUrlDev;
-  ModuleSettings::shared().leadBaseUrlDev = standin_->httpUrl().toString();
+
+  ModuleRoot::Options module;
+  module.settings = testSettings();
+  module.settings.leadBaseUrlDev = standin_->httpUrl().toString();
+  clock_ = std::make_shared<platform::VirtualScheduler>();
+  module.parts = simulatedPlatformParts(clock_);
+  module.size = QSize(360, 640);
+  module.softwareRendering = true;
+  module.animations = false;
+  root_ = std::make_unique<ModuleRoot>(std::move(module));
+  ASSERT_TRUE(root_->errors().isEmpty()) << root_->errors().toStdString();
+  app_ = &root_->ui();
+  fakeHost_ = std::make_unique<FakeHost>(root_->services().channels());
 
   AppConfigValues config;
   config.env = QStringLiteral("dev");
-  AppConfig::shared().setConfig(config);
-
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
-  auto& otp = StateRegistry::shared().get<EKycOTPNotifier>();
-  stepOne.setPhoneNumber(QString());
-  stepOne.setIdNumber(QString());
-  stepOne.validatePhoneNumber();  // sets the error; cleared by the 10th digit
-  otp.clearData();
-  services_ = std::make_unique<ui::UiServices>(stepOne, otp);
-  services_->setAnimations(false);
-  host_ = std::make_unique<ui::WindowHost>(*services_, QSize(360, 640), true);
-  ASSERT_TRUE(host_->errors().isEmpty()) << host_->errors().toStdString();
-  host_->view()->requestActivate();
+  root_->services().config().setConfig(config);
+  // The phone field leaving focus empty has shown its error; the 10th digit clears it.
+  root_->services().states().get<EKycStepOneNotifier>().validatePhoneNumber();
+  root_->window().view()->requestActivate();
   settle();
 }
 
 void PageTest::TearDown() {
-  host_.reset();
-  services_.reset();
-  // Leave the shared state objects as a fresh start would see them.
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
-  stepOne.setPhoneNumber(QStringLiteral("0000000000"));
-  stepOne.setPhoneNumber(QString());
-  stepOne.setIdNumber(QString());
-  stepOne.setIsLoading(false);
-  StateRegistry::shared().get<EKycOTPNotifier>().clearData();
-  ModuleSettings::shared().leadBaseUrlDev = savedDevUrl_;
-  standin_.reset();
   fakeHost_.reset();
-  scope_.reset();
+  app_ = nullptr;
+  root_.reset();
+  standin_.reset();
 }
 
 QQuickItem* PageTest::need(const QString& objectName) {
@@ -156,9 +152,9 @@ QQuickItem* PageTest::need(const QString& objectName) {
   return item;
 }
 
-QQuickWindow* PageTest::window() { return host_->view(); }
+QQuickWindow* PageTest::window() { return root_->window().view(); }
 
-QString PageTest::topUrl() { return services_->pageStack()->topUrl(); }
+QString PageTest::topUrl() { return app_->pageStack()->topUrl(); }
 
 void PageTest::openStepOne() {
   NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
@@ -189,7 +185,7 @@ int PageTest::requestsTo(const QByteArray& pathPart) const {
 }
 
 void PageTest::closeNotice() {
-  services_->notices()->userClosed();
+  app_->notices()->userClosed();
   settle();
 }
 

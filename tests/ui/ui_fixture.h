@@ -13,7 +13,8 @@
 #include <memory>
 
 #include "fake_host.h"
-#include "shell_test_scope.h"
+#include "platform/scheduler.h"
+#include "shell/module_root.h"
 #include "standin_server.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
@@ -33,10 +34,14 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 // Visible text of a Text item (RichText items expose "plain").
 QString textOf(QQuickItem* item);
 
-// Loads one QML snippet (with "import Ekyc") in a window of the given size.
+// Settings of the test modules: a bundled image stands in for the network logo.
+ModuleSettings testSettings();
+
+// Loads one QML snippet (with "import Ekyc") in a window of the given size,
+// with app as its EkycApp.
 class ElementWindow {
 public:
-  ElementWindow(const QString& qml, QSize size = {360, 640});
+  ElementWindow(ui::UiServices& app, const QString& qml, QSize size = {360, 640});
   ~ElementWindow();
   QQuickItem* root() const { return root_; }
   QQuickItem* find(const QString& objectName) const;
@@ -49,14 +54,16 @@ private:
   QString errors_;
 };
 
-// Whole module window over the stand-in: step one and OTP pages for real.
+// Whole module window over the stand-in, built by the composition root on
+// simulated parts and a virtual clock: step one and OTP pages for real.
 class PageTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
 
-  QQuickItem* find(const QString& objectName) { return host_->find(objectName); }
+  QQuickItem* find(const QString& objectName) { return root_->window().find(objectName); }
   QQuickItem* need(const QString& objectName);
+  Services& services() { return root_->services(); }
   QQuickWindow* window();
   void tapItem(const QString& objectName) { tap(window(), need(objectName)); }
   // Opens step one with the phone and ID typed in and taps "Tiếp tục".
@@ -68,12 +75,11 @@ protected:
   int requestsTo(const QByteArray& pathPart) const;
   void closeNotice();
 
-  std::unique_ptr<ShellTestScope> scope_;
-  std::unique_ptr<FakeHost> fakeHost_;
+  std::shared_ptr<platform::VirtualScheduler> clock_;
   std::unique_ptr<standin::StandinServer> standin_;
-  std::unique_ptr<ui::UiServices> services_;
-  std::unique_ptr<ui::WindowHost> host_;
-  QString savedDevUrl_;
+  std::unique_ptr<ModuleRoot> root_;
+  ui::UiServices* app_ = nullptr;  // the root's EkycApp
+  std::unique_ptr<FakeHost> fakeHost_;
 };
 
 }  // namespace ekyc::testing

@@ -9,10 +9,12 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-DemoHost::DemoHost(Printer printer) : print_(std::move(printer)) { bridge::HostChannels::setTransport(this); }
+DemoHost::DemoHost(bridge::HostChannels& channels, Printer printer) : channels_(channels), print_(std::move(printer)) {
+  channels_.setTransport(this);
+}
 
 DemoHost::~DemoHost() {
-  if (bridge::HostChannels::transport() == this) bridge::HostChannels::setTransport(nullptr);
+  if (channels_.transport() == this) channels_.setTransport(nullptr);
 }
 
 void DemoHost::send(const std::string& channel, platform::Bytes message, Reply reply) {
@@ -38,7 +40,7 @@ void DemoHost::sendSetConfig(const QString& json) {
   ++seen_;
   print_(QStringLiteral("host -> module  config/set_config %1").arg(json.simplified()));
   const auto bytes = bridge::codec::encodeMethodCall({"set_config", bridge::Value(json.toStdString())});
-  bridge::HostChannels::deliver(bridge::kConfigChannel, bytes, [this](std::optional<bridge::Bytes> envelope) {
+  channels_.deliver(bridge::kConfigChannel, bytes, [this](std::optional<bridge::Bytes> envelope) {
     if (!envelope) {
       print_(QStringLiteral("module answered: no handler for config"));
       return;
@@ -57,7 +59,7 @@ void DemoHost::sendSetConfig(const QString& json) {
 void DemoHost::sendBack() {
   print_(QStringLiteral("host -> module  navigation/popRoute"));
   const auto bytes = bridge::codec::encodeMethodCall({"popRoute", bridge::Value()});
-  bridge::HostChannels::deliver(bridge::kNavigationChannel, bytes, [](std::optional<bridge::Bytes>) {});
+  channels_.deliver(bridge::kNavigationChannel, bytes, [](std::optional<bridge::Bytes>) {});
 }
 
 }  // namespace ekyc::demo

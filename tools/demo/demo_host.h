@@ -7,12 +7,17 @@
 
 #include "platform/host_transport.h"
 
+namespace ekyc::bridge {
+class HostChannels;
+}
+
 namespace ekyc::demo {
 
 class DemoHost : public platform::HostTransport {
 public:
   using Printer = std::function<void(const QString& line)>;
-  explicit DemoHost(Printer printer);
+  // Attaches itself to the module's channels for its lifetime.
+  DemoHost(bridge::HostChannels& channels, Printer printer);
   ~DemoHost() override;
 
   void send(const std::string& channel, platform::Bytes message, Reply reply) override;
@@ -23,6 +28,7 @@ public:
   int messagesSeen() const { return seen_; }
 
 private:
+  bridge::HostChannels& channels_;
   Printer print_;
   int seen_ = 0;
 };

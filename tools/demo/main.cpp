@@ -25,10 +25,8 @@
 #include "demo_host.h"
 #include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
-#include "helpers/navigator_helper.h"
-#include "shell/ekyc_module.h"
-#include "shell/module_settings.h"
-#include "shell/state_registry.h"
+#include "shell/module_root.h"
+#include "shell/platform_parts.h"
 #include "standin_server.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "ui/ui_services.h"
@@ -107,8 +105,10 @@ void waitForImages(QQuickItem* root) {
 
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
 // the stand-in's code and the page it leads to.
-int headlessWalk(ui::WindowHost& host, ui::UiServices& services, demo::DemoHost& demoHost, const QString& config,
-                 const QString& outDir, const QString& phone, const QString& code) {
+int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
+                 const QString& phone, const QString& code) {
+  ui::UiServices& services = root.ui();
+  ui::WindowHost& host = root.window();
   int shot = 0;
   int failures = 0;
   auto snap = [&](const QString& name) {
@@ -167,7 +167,7 @@ int headlessWalk(ui::WindowHost& host, ui::UiServices& services, demo::DemoHost&
     return 1;
   }
   snap(QStringLiteral("after_otp"));
-  say(QStringLiteral("route history: %1").arg(NavigatorHelper::history().join(QStringLiteral(" > "))));
+  say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
   return failures == 0 ? 0 : 1;
 }
@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   }
 
   // The stand-in lead service on loopback, unless one was named.
+  ModuleSettings settings;
   std::unique_ptr<standin::StandinServer> standin;
   QString leadUrl = parser.value(QStringLiteral("lead-url"));
   if (leadUrl.isEmpty()) {
@@ -223,37 +224,40 @@ int main(int argc, char** argv) {
       return 2;
     }
     leadUrl = standin->httpsUrl().toString();
-    ModuleSettings::shared().extraCaCertificateFiles = {standin->caCertificatePath()};
+    settings.extraCaCertificateFiles = {standin->caCertificatePath()};
     say(QStringLiteral("stand-in lead service at %1 (demo OTP %2)").arg(leadUrl, options.otpCode));
   }
-  auto& settings = ModuleSettings::shared();
   settings.leadBaseUrlDev = settings.leadBaseUrlPilot = settings.leadBaseUrlProd = leadUrl;
 
-  demo::DemoHost demoHost(&say);
-  auto& registry = StateRegistry::shared();
-  ui::UiServices services(registry.get<EKycStepOneNotifier>(), registry.get<EKycOTPNotifier>());
-  services.setAnimations(!headless);
+  // The demo runs on a desktop: it chooses the simulated cameras, audio and
+  // URL opener, and real time.
   const QStringList wh = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
   const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(390, 844);
-  ui::WindowHost host(services, size.isValid() ? size : QSize(390, 844), headless);
-  if (!host.errors().isEmpty()) {
-    say(host.errors());
+  ModuleRoot::Options options;
+  options.settings = settings;
+  options.parts = simulatedPlatformParts();
+  options.size = size.isValid() ? size : QSize(390, 844);
+  options.softwareRendering = headless;
+  options.animations = !headless;
+  ModuleRoot root(std::move(options));
+  if (!root.errors().isEmpty()) {
+    say(root.errors());
     return 2;
   }
-  host.view()->setTitle(QStringLiteral("eKYC demo"));
+  root.window().view()->setTitle(QStringLiteral("eKYC demo"));
+  demo::DemoHost demoHost(root.services().channels(), &say);
 
-  EkycModule module({nullptr, services.pageStack()});
   bool started = false;
-  module.start([&](bool ok, const QString& error) {
-    started = ok;
-    if (!ok) say(QStringLiteral("start-up failed: %1").arg(error));
+  root.start([&](Result<> ok) {
+    started = ok.ok();
+    if (!ok) say(QStringLiteral("start-up failed: %1").arg(QString::fromStdString(ok.errorText())));
   });
   if (!waitUntil([&] { return started; }, 5000)) return 2;
 
   if (headless) {
     const QString outDir = parser.value(QStringLiteral("out"));
     QDir().mkpath(outDir);
-    return headlessWalk(host, services, demoHost, config, outDir, parser.value(QStringLiteral("phone")),
+    return headlessWalk(root, demoHost, config, outDir, parser.value(QStringLiteral("phone")),
                         parser.value(QStringLiteral("otp")));
   }
   // Window mode: a panel of host messages beside the module; the simulated

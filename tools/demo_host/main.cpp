@@ -1,11 +1,16 @@
 // A native host app simulator.  It embeds the module through the C API alone,
 // encodes its messages with the standard method codec, answers the module's
 // calls ("init_channel" and "close" with configurable replies) and prints
-// every message that flows, in order.
+// every message that flows, in order.  The module draws its screens: in a
+// window while the first screen is shown (--show-seconds, when a display
+// exists), else offscreen into a PNG of the first screen (--png).
 //
 //   ekyc-demo-host [--config FILE] [--platform ios|android|other]
 //                  [--close-reply TEXT] [--init-reply TEXT] [--no-back]
+//                  [--png FILE] [--show-seconds N]
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,6 +34,8 @@ struct Options {
   std::string initReply =
       R"({"hux_url": "https://partner.ekyc.example.com/", "hux_token_key": "demo-partner-token", "hux_xcsrf_token": "demo-csrf-token"})";
   bool back = true;
+  std::string png = "demo-host-first-screen.png";
+  int showSeconds = 5;
 };
 
 // Partner tokens are masked in what the host prints.
@@ -121,6 +128,10 @@ bool parse(int argc, char** argv, Options& o) {
       o.initReply = v;
     } else if (a == "--no-back") {
       o.back = false;
+    } else if (a == "--png" && next(v)) {
+      o.png = v;
+    } else if (a == "--show-seconds" && next(v)) {
+      o.showSeconds = std::atoi(v.c_str());
     } else {
       return false;
     }
@@ -135,7 +146,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, host.options)) {
     std::fprintf(stderr,
                  "usage: %s [--config FILE] [--platform ios|android|other] [--close-reply TEXT] [--init-reply TEXT] "
-                 "[--no-back]\n",
+                 "[--no-back] [--png FILE] [--show-seconds N]\n",
                  argv[0]);
     return 2;
   }
@@ -145,6 +156,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  // Without a display the module draws offscreen.
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!qpa && !display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const bool offscreen = (qpa && std::strcmp(qpa, "offscreen") == 0) || (!qpa && !display);
 
   const char* error = nullptr;
   host.module = ekyc_module_create(nullptr, &error);
@@ -166,6 +183,17 @@ int main(int argc, char** argv) {
   // Opening: the configuration, then the first screen the splash opens.
   host.send("config", "set_config", Value(config));
   host.route();
+  if (offscreen) {
+    ekyc_module_process_events(host.module, 200);  // lets the page and its images settle
+    if (ekyc_module_save_png(host.module, host.options.png.c_str()) == EKYC_OK)
+      host.print("first screen drawn into " + host.options.png);
+    else
+      host.print("the first screen could not be written to " + host.options.png);
+  } else {
+    host.print("first screen shown in the module's window for " + std::to_string(host.options.showSeconds) + " s");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(host.options.showSeconds);
+    while (std::chrono::steady_clock::now() < until) ekyc_module_process_events(host.module, 50);
+  }
 
   if (host.options.back) {
     // The user leaves the first screen: the module hands control back and

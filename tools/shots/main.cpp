@@ -13,24 +13,31 @@
 #include <vector>
 
 #include "ekyc_otp/ekyc_otp_notifier.h"
-#include "helpers/app_config.h"
-#include "logo_server.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "logo_server.h"
 #include "platform/scheduler.h"
+#include "shell/module_root.h"
+#include "shell/platform_parts.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "ui/loading_overlay.h"
-#include "ui/ui_services.h"
 #include "ui/window_host.h"
 
 using namespace ekyc;
 
 namespace {
 
+// What a shot's preparation works on: the fresh module's state objects and clock.
+struct Scene {
+  EKycStepOneNotifier& stepOne;
+  EKycOTPNotifier& otp;
+  platform::VirtualScheduler& clock;
+  Services& services;
+};
+
 struct Shot {
   const char* name;
-  std::function<void()> prepare;  // runs on a fresh window; sets state and opens pages
+  std::function<void(Scene&)> prepare;  // runs on a fresh module; sets state and opens pages
 };
 
 void settle() {
@@ -58,17 +65,6 @@ api::StepOneResponseModel registerAnswer() {
   return m;
 }
 
-void resetState() {
-  auto& s = StateRegistry::shared().get<EKycStepOneNotifier>();
-  s.setPhoneNumber(QString());
-  s.setIdNumber(QString());
-  s.setStepOneResponseModel(registerAnswer());
-  s.setLeadCode(QStringLiteral("LEAD-01"));
-  s.setIsLoading(false);
-  auto& o = StateRegistry::shared().get<EKycOTPNotifier>();
-  o.clearData();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,78 +83,71 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  platform::VirtualScheduler clock;
-  platform::ScopedScheduler scopedClock(clock);
-
   demo::LogoServer logo;
   AppConfigValues config;
   config.logoRatio = 4.0;
   if (logo.start(QStringLiteral(EKYC_DEMO_LOGO))) config.logo = logo.url();
-  AppConfig::shared().setConfig(config);
-
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
-  auto& otp = StateRegistry::shared().get<EKycOTPNotifier>();
 
   const std::vector<Shot> shots = {
-      {"step_one_empty", [] { NavigatorHelper::pushNamed(QStringLiteral("/step_one")); }},
+      {"step_one_empty", [](Scene&) { NavigatorHelper::pushNamed(QStringLiteral("/step_one")); }},
       {"step_one_errors",
-       [&] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
-         stepOne.setPhoneNumber(QStringLiteral("0912345678"));
-         stepOne.setIdNumber(QStringLiteral("1234"));
-         stepOne.onSubmit();  // ID error
-         stepOne.setPhoneNumber(QStringLiteral("0012"));
-         stepOne.validatePhoneNumber();  // phone error
+         s.stepOne.setPhoneNumber(QStringLiteral("0912345678"));
+         s.stepOne.setIdNumber(QStringLiteral("1234"));
+         s.stepOne.onSubmit();  // ID error
+         s.stepOne.setPhoneNumber(QStringLiteral("0012"));
+         s.stepOne.validatePhoneNumber();  // phone error
        }},
       {"step_one_loading",
-       [&] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
-         stepOne.setPhoneNumber(QStringLiteral("0912345678"));
-         stepOne.setIdNumber(QStringLiteral("012345678901"));
-         stepOne.setIsLoading(true);
+         s.stepOne.setPhoneNumber(QStringLiteral("0912345678"));
+         s.stepOne.setIdNumber(QStringLiteral("012345678901"));
+         s.stepOne.setIsLoading(true);
        }},
       {"step_one_lead02_dialog",
-       [&] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
-         stepOne.setPhoneNumber(QStringLiteral("0912345672"));
-         stepOne.setIdNumber(QStringLiteral("012345678901"));
-         stepOne.showChangePhoneDialog(QStringLiteral("0987654321"));
+         s.stepOne.setPhoneNumber(QStringLiteral("0912345672"));
+         s.stepOne.setIdNumber(QStringLiteral("012345678901"));
+         s.stepOne.showChangePhoneDialog(QStringLiteral("0987654321"));
        }},
-      {"otp_step_one", [] { NavigatorHelper::pushNamed(QStringLiteral("/otp_step_one")); }},
+      {"otp_step_one", [](Scene&) { NavigatorHelper::pushNamed(QStringLiteral("/otp_step_one")); }},
       {"otp_step_one_complete",
-       [&] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/otp_step_one"));
-         otp.setOtp(QStringLiteral("123456"));
-         for (int i = 0; i < 40; ++i) clock.advance(1000);
+         s.otp.setOtp(QStringLiteral("123456"));
+         for (int i = 0; i < 40; ++i) s.clock.advance(1000);
        }},
       {"otp_step_four_long_intro",
-       [&] {
-         stepOne.setLeadCode(QStringLiteral("LEAD-09"));
+       [](Scene& s) {
+         s.stepOne.setLeadCode(QStringLiteral("LEAD-09"));
          NavigatorHelper::pushNamed(QStringLiteral("/otp_step_four"));
-         otp.setOtp(QStringLiteral("12345"));
+         s.otp.setOtp(QStringLiteral("12345"));
        }},
       {"otp_lead04_dialog",
-       [&] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/otp_step_one"));
-         otp.showExistingCustomerDialog();
+         s.otp.showExistingCustomerDialog();
        }},
       {"notice_error",
-       [] {
+       [](Scene&) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
          ToastHelper::showError(QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại."));
        }},
       {"notice_plain",
-       [] {
+       [](Scene&) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
          ToastHelper::show(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
        }},
       {"loading_overlay",
-       [] {
+       [](Scene& s) {
          NavigatorHelper::pushNamed(QStringLiteral("/step_one"));
-         if (auto* o = ui::LoadingOverlay::current()) o->show();
+         s.services.overlay().show();
        }},
-      {"placeholder_step_two", [] { NavigatorHelper::pushNamed(QStringLiteral("/step_two")); }},
-      {"no_route", [] { NavigatorHelper::pushNamed(QStringLiteral("/nowhere")); }},
+      {"placeholder_step_two", [](Scene&) { NavigatorHelper::pushNamed(QStringLiteral("/step_two")); }},
+      {"no_route", [](Scene&) { NavigatorHelper::pushNamed(QStringLiteral("/nowhere")); }},
   };
 
   const std::vector<QSize> sizes = {{360, 640}, {390, 844}};
@@ -168,21 +157,30 @@ int main(int argc, char** argv) {
     for (const Shot& shot : shots) {
       const QString name = QString::fromLatin1(shot.name);
       if (!only.isEmpty() && !name.contains(only)) continue;
-      resetState();
-      ToastHelper::resetForTesting();
-      ui::UiServices services(stepOne, otp);
-      services.setAnimations(false);
-      ui::WindowHost host(services, size, true);
-      if (!host.errors().isEmpty()) {
-        QTextStream(stderr) << host.errors();
+      // A fresh module per shot, on a clock that stands still.
+      auto clock = std::make_shared<platform::VirtualScheduler>();
+      ModuleRoot::Options options;
+      options.parts = simulatedPlatformParts(clock);
+      options.size = size;
+      options.softwareRendering = true;
+      options.animations = false;
+      ModuleRoot root(std::move(options));
+      if (!root.errors().isEmpty()) {
+        QTextStream(stderr) << root.errors();
         return 1;
       }
+      Services& services = root.services();
+      services.config().setConfig(config);
+      auto& stepOne = services.states().get<EKycStepOneNotifier>();
+      stepOne.setStepOneResponseModel(registerAnswer());
+      stepOne.setLeadCode(QStringLiteral("LEAD-01"));
+      Scene scene{stepOne, services.states().get<EKycOTPNotifier>(), *clock, services};
       settle();
-      shot.prepare();
+      shot.prepare(scene);
       settle();
-      if (host.root()) waitForImages(host.root());
+      if (root.window().root()) waitForImages(root.window().root());
       settle();
-      const QImage image = host.grab();
+      const QImage image = root.grab();
       const QString file = QDir(outDir).filePath(QStringLiteral("%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
       if (image.isNull() || !image.save(file)) {
         QTextStream(stderr) << "failed: " << file << "\n";

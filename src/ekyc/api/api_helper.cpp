@@ -5,11 +5,7 @@
 #include "api/http_exchange.h"
 #include "api/models/response/base_response_model.h"
 #include "common/log.h"
-#include "platform/platform_info.h"
-#include "helpers/app_config.h"
-#include "helpers/app_data.h"
-#include "helpers/toast_helper.h"
-#include "shell/module_settings.h"
+#include "core/services.h"
 
 namespace ekyc::api {
 namespace {
@@ -48,11 +44,11 @@ std::optional<QByteArray> readFile(const QString& filePath) {
 // time-out answer, a transport fault a failure, and an answer must be a JSON
 // envelope; noticeFor picks the error notice (empty: none) from the HTTP
 // status and the envelope.  The response is handed on whatever its status.
-void finishJsonCall(const QString& url, detail::ExchangeOutcome out, const HttpCallback& done,
+void finishJsonCall(Services& services, const QString& url, detail::ExchangeOutcome out, const HttpCallback& done,
                     QString (*noticeFor)(int status, const BaseResponseModel& envelope)) {
   switch (out.end) {
     case detail::ExchangeEnd::TimedOut:
-      return done(HttpResult::success(ApiHelper::handleTimeout(url)));
+      return done(HttpResult::success(ApiHelper(services).handleTimeout(url)));
     case detail::ExchangeEnd::Failed:
       return done(HttpResult::failure(out.error));
     case detail::ExchangeEnd::Answered: break;
@@ -61,28 +57,28 @@ void finishJsonCall(const QString& url, detail::ExchangeOutcome out, const HttpC
   const auto envelope = readEnvelope(out.response.body, &why);
   if (!envelope) return done(HttpResult::failure(ErrorKind::Unreadable, why.toStdString()));
   const QString notice = noticeFor(out.response.statusCode, *envelope);
-  if (!notice.isEmpty()) ToastHelper::showError(notice);
+  if (!notice.isEmpty()) services.notices().showError(notice);
   done(HttpResult::success(std::move(out.response)));
 }
 
 }  // namespace
 
-QString ApiHelper::getUrl() {
-  const auto env = AppConfig::shared().env();
-  const auto& settings = ModuleSettings::shared();
+QString ApiHelper::getUrl() const {
+  const auto env = services_.config().env();
+  const auto& settings = services_.settings();
   if (env && *env == QLatin1String("dev")) return settings.leadBaseUrlDev;
   if (env && *env == QLatin1String("pilot")) return settings.leadBaseUrlPilot;
   return settings.leadBaseUrlProd;
 }
 
-QString ApiHelper::getJWT() { return AppData::shared().getValue().value_or(QString()); }
+QString ApiHelper::getJWT() const { return services_.data().getValue().value_or(QString()); }
 
-QByteArray ApiHelper::clientId() {
-  return PlatformInfo::isIOS() ? QByteArrayLiteral("MOBILE_QRA/ios") : QByteArrayLiteral("MOBILE_QRA/android");
+QByteArray ApiHelper::clientId() const {
+  return services_.isIOS() ? QByteArrayLiteral("MOBILE_QRA/ios") : QByteArrayLiteral("MOBILE_QRA/android");
 }
 
-HeaderList ApiHelper::getHeader() {
-  const AppConfig& config = AppConfig::shared();
+HeaderList ApiHelper::getHeader() const {
+  const AppConfig& config = services_.config();
   const QString token = getJWT();
   HeaderList h;
   h.append(Header("Content-Type", "application/json"));
@@ -102,7 +98,7 @@ HeaderList ApiHelper::getHeader() {
   return h;
 }
 
-HeaderList ApiHelper::getHeaderFileUPload() {
+HeaderList ApiHelper::getHeaderFileUPload() const {
   HeaderList h = getHeader();
   detail::replaceContentType(h, "multipart/form-data");
   return h;
@@ -126,10 +122,21 @@ HttpResponse ApiHelper::videoFailureAnswer() {
       "lại\",\"path\":\"\",\"requestId\":\"\",\"data\":{\"issueDate\":\"FAIL\",\"issueLoc\":\"\"}}");
 }
 
-HttpResponse ApiHelper::handleTimeout(const QString& url) {
+HttpResponse ApiHelper::handleTimeout(const QString& url) const {
   EKYC_LOG(Warning) << "no answer in time from " << QUrl(url).toString(QUrl::RemoveQuery).toStdString();
-  ToastHelper::showError(kRetryLater);
+  services_.notices().showError(kRetryLater);
   return timeoutAnswer();
+}
+
+detail::ExchangeRequest ApiHelper::request(const QByteArray& method, const QString& url, HeaderList headers) const {
+  detail::ExchangeRequest req;
+  req.method = method;
+  req.url = QUrl(url);
+  req.headers = std::move(headers);
+  req.scheduler = &services_.scheduler();
+  req.maxResponseBytes = services_.settings().maxResponseBytes;
+  req.extraCaCertificateFiles = services_.settings().extraCaCertificateFiles;
+  return req;
 }
 
 void ApiHelper::get(const QString& path, HttpCallback done) const { getImpl(path, true, std::move(done)); }
@@ -138,15 +145,12 @@ void ApiHelper::getNoLog(const QString& path, HttpCallback done) const { getImpl
 
 void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) const {
   const QString url = getUrl() + path;
-  detail::ExchangeRequest req;
-  req.method = "GET";
-  req.url = QUrl(url);
-  req.headers = getHeader();
-  req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
+  detail::ExchangeRequest req = request("GET", url, getHeader());
+  req.wholeLimitMs = services_.settings().requestTimeoutMs;
   req.logBody = logBody;
-  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
+  detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
     // Any status: the notice follows the envelope alone.
-    finishJsonCall(url, std::move(out), done, [](int, const BaseResponseModel& envelope) {
+    finishJsonCall(services, url, std::move(out), done, [](int, const BaseResponseModel& envelope) {
       return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
     });
   });
@@ -154,18 +158,15 @@ void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) co
 
 void ApiHelper::post(const QString& path, const std::optional<QByteArray>& body, HttpCallback done) const {
   const QString url = getUrl() + path;
-  detail::ExchangeRequest req;
-  req.method = "POST";
-  req.url = QUrl(url);
-  req.headers = getHeader();
+  detail::ExchangeRequest req = request("POST", url, getHeader());
   if (body) {
     detail::replaceContentType(req.headers, "application/json; charset=utf-8");
     req.body = *body;
   }
   req.hasBody = true;  // an absent body is sent as an empty one
-  req.wholeLimitMs = ModuleSettings::shared().requestTimeoutMs;
-  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
-    finishJsonCall(url, std::move(out), done, [](int status, const BaseResponseModel& envelope) {
+  req.wholeLimitMs = services_.settings().requestTimeoutMs;
+  detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
+    finishJsonCall(services, url, std::move(out), done, [](int status, const BaseResponseModel& envelope) {
       if (status != 200) return kRetry;
       return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
     });
@@ -182,25 +183,23 @@ void ApiHelper::upload(const QString& path, const QString& filePath, const QStri
     });
     return;
   }
-  detail::ExchangeRequest req;
-  req.method = "POST";
-  req.url = QUrl(url);
-  req.headers = getHeaderFileUPload();
+  detail::ExchangeRequest req = request("POST", url, getHeaderFileUPload());
   QByteArray contentType;
   req.body = detail::buildMultipart("file", name.toUtf8() + ".jpeg", "file/jpeg", *bytes, &contentType);
   detail::replaceContentType(req.headers, contentType);
   req.hasBody = true;
-  req.readLimitMs = ModuleSettings::shared().uploadReadTimeoutMs;
+  req.readLimitMs = services_.settings().uploadReadTimeoutMs;
   req.logBody = false;
-  detail::startExchange(std::move(req), receiver_, guarded_, [url, done = std::move(done)](detail::ExchangeOutcome out) {
+  detail::startExchange(std::move(req), receiver_, guarded_,
+                        [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {
       case detail::ExchangeEnd::TimedOut:
-        return done(HttpResult::success(handleTimeout(url)));
+        return done(HttpResult::success(ApiHelper(services).handleTimeout(url)));
       case detail::ExchangeEnd::Failed:
         return done(HttpResult::failure(out.error));
       case detail::ExchangeEnd::Answered: break;
     }
-    if (out.response.statusCode != 200) ToastHelper::showError(kRetryLater);
+    if (out.response.statusCode != 200) services.notices().showError(kRetryLater);
     done(HttpResult::success(std::move(out.response)));
   });
 }
@@ -212,17 +211,14 @@ void ApiHelper::uploadVideo(const QString& filePath, HttpCallback done) const {
     detail::postToLoop([done = std::move(done)] { done(HttpResult::success(videoFailureAnswer())); });
     return;
   }
-  const bool ios = PlatformInfo::isIOS();
-  detail::ExchangeRequest req;
-  req.method = "POST";
-  req.url = QUrl(getUrl() + QLatin1String(kLivenessPath));
-  req.headers = getHeaderFileUPload();
+  const bool ios = services_.isIOS();
+  detail::ExchangeRequest req = request("POST", getUrl() + QLatin1String(kLivenessPath), getHeaderFileUPload());
   QByteArray contentType;
   req.body = detail::buildMultipart("file", ios ? "livenss.mov" : "liveness.mp4",
                                     ios ? "file/video/quicktime" : "file/video/mp4", *bytes, &contentType);
   detail::replaceContentType(req.headers, contentType);
   req.hasBody = true;
-  req.sendLimitMs = ModuleSettings::shared().videoSendTimeoutMs;
+  req.sendLimitMs = services_.settings().videoSendTimeoutMs;
   req.logBody = false;
   detail::startExchange(std::move(req), receiver_, guarded_, [done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {

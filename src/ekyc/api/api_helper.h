@@ -1,7 +1,8 @@
 #pragma once
 // The one HTTPS client of the lead service: base URL by environment, request
 // headers with the session token, time limits, synthetic time-out answers and
-// the generic error notices.  It keeps no state; make one per call.
+// the generic error notices.  It keeps no state; make one per call with the
+// services object whose configuration, token, settings and notices it uses.
 //
 // Safety: certificate checks stay on (extra CAs only through ModuleSettings),
 // TLS 1.2 or later, plain http only to loopback hosts, redirects followed only
@@ -14,19 +15,25 @@
 #include <QString>
 
 #include "api/api_result.h"
+#include "api/http_exchange.h"
+
+namespace ekyc {
+class Services;
+}
 
 namespace ekyc::api {
 
 class ApiHelper {
 public:
   // When receiver is given and destroyed before the answer, the callback is not called.
-  explicit ApiHelper(QObject* receiver = nullptr) : receiver_(receiver), guarded_(receiver != nullptr) {}
+  explicit ApiHelper(Services& services, QObject* receiver = nullptr)
+      : services_(services), receiver_(receiver), guarded_(receiver != nullptr) {}
 
-  static QString getUrl();
-  static QString getJWT();
-  static QByteArray clientId();  // "MOBILE_QRA/ios" or "MOBILE_QRA/android"
-  static HeaderList getHeader();
-  static HeaderList getHeaderFileUPload();
+  QString getUrl() const;
+  QString getJWT() const;
+  QByteArray clientId() const;  // "MOBILE_QRA/ios" or "MOBILE_QRA/android"
+  HeaderList getHeader() const;
+  HeaderList getHeaderFileUPload() const;
 
   // Answer of any HTTP status; a failure for transport faults and for a body
   // that is not a JSON envelope.  A time-out gives the 408 time-out answer.
@@ -42,7 +49,7 @@ public:
   void uploadVideo(const QString& filePath, HttpCallback done) const;
 
   // Shows the time-out notice and returns the time-out answer.
-  static HttpResponse handleTimeout(const QString& url);
+  HttpResponse handleTimeout(const QString& url) const;
 
   // The synthetic answers, byte for byte.
   static HttpResponse timeoutAnswer();
@@ -51,6 +58,8 @@ public:
 
 private:
   void getImpl(const QString& path, bool logBody, HttpCallback done) const;
+  detail::ExchangeRequest request(const QByteArray& method, const QString& url, HeaderList headers) const;
+  Services& services_;
   QPointer<QObject> receiver_;
   bool guarded_ = false;
 };

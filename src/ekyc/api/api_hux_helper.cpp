@@ -5,10 +5,7 @@
 
 #include "api/http_exchange.h"
 #include "common/log.h"
-#include "platform/platform_info.h"
-#include "helpers/app_config.h"
-#include "helpers/toast_helper.h"
-#include "shell/module_settings.h"
+#include "core/services.h"
 
 namespace ekyc::api {
 namespace {
@@ -18,24 +15,24 @@ QByteArray headerValue(const std::optional<QString>& v) {
   return bytes.isNull() ? QByteArray("") : bytes;
 }
 
-QString faceIdTypeQuery() {
-  return QString::fromLatin1(QUrl::toPercentEncoding(AppConfig::shared().faceIdType().value_or(QString())));
+QString faceIdTypeQuery(const AppConfig& config) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(config.faceIdType().value_or(QString())));
 }
 
-QString cardSidePath(const char* parseType) {
+QString cardSidePath(const AppConfig& config, const char* parseType) {
   QString path = QStringLiteral("rest/v1/services/parse?parseType=") + QLatin1String(parseType) +
-                 QStringLiteral("&faceIdType=") + faceIdTypeQuery();
-  if (AppConfig::shared().livenessType().value_or(QString()) == QLatin1String("OPEN_CARD"))
+                 QStringLiteral("&faceIdType=") + faceIdTypeQuery(config);
+  if (config.livenessType().value_or(QString()) == QLatin1String("OPEN_CARD"))
     path += QStringLiteral("&sourceType=CardService");
   return path;
 }
 
 }  // namespace
 
-QString ApiHUXHelper::getUrl() { return AppConfig::shared().huxUrl().value_or(QString()); }
+QString ApiHUXHelper::getUrl() const { return services_.config().huxUrl().value_or(QString()); }
 
-HeaderList ApiHUXHelper::getHeaderFileUPload() {
-  const AppConfig& config = AppConfig::shared();
+HeaderList ApiHUXHelper::getHeaderFileUPload() const {
+  const AppConfig& config = services_.config();
   const QByteArray token = headerValue(config.huxTokenKey());
   const QByteArray csrf = headerValue(config.huxXCsrfToken());
   ekyc_sdk::log::addSecret(token.toStdString());
@@ -48,10 +45,11 @@ HeaderList ApiHUXHelper::getHeaderFileUPload() {
   return h;
 }
 
-QString ApiHUXHelper::frontPath() { return cardSidePath("LegalIdFront"); }
-QString ApiHUXHelper::backPath() { return cardSidePath("LegalIdBack"); }
-QString ApiHUXHelper::registerFaceIdPath() {
-  return QStringLiteral("rest/v1/services/parse?parseType=RegisterFaceId&faceIdType=") + faceIdTypeQuery();
+QString ApiHUXHelper::frontPath() const { return cardSidePath(services_.config(), "LegalIdFront"); }
+QString ApiHUXHelper::backPath() const { return cardSidePath(services_.config(), "LegalIdBack"); }
+QString ApiHUXHelper::registerFaceIdPath() const {
+  return QStringLiteral("rest/v1/services/parse?parseType=RegisterFaceId&faceIdType=") +
+         faceIdTypeQuery(services_.config());
 }
 
 HttpResponse ApiHUXHelper::timeoutAnswer() {
@@ -73,7 +71,7 @@ void ApiHUXHelper::uploadImageLivenessCard(const QString& filePath, std::functio
 
 void ApiHUXHelper::uploadVideo(const QString& path, const QString& filePath,
                                std::function<void(HttpResponse)> done) const {
-  const bool ios = PlatformInfo::isIOS();
+  const bool ios = services_.isIOS();
   send(path, "video", filePath, ios ? "livenss.mov" : "liveness.mp4", ios ? "file/mov" : "file/mp4", Notice::Never,
        std::move(done));
 }
@@ -92,16 +90,19 @@ void ApiHUXHelper::send(const QString& path, const QByteArray& field, const QStr
   req.method = "POST";
   req.url = QUrl(getUrl() + path);
   req.headers = getHeaderFileUPload();
+  req.scheduler = &services_.scheduler();
+  req.maxResponseBytes = services_.settings().maxResponseBytes;
+  req.extraCaCertificateFiles = services_.settings().extraCaCertificateFiles;
   QByteArray multipartType;
   req.body = detail::buildMultipart(field, fileName, contentType, bytes, &multipartType);
   detail::replaceContentType(req.headers, multipartType);
   req.hasBody = true;
-  req.sendLimitMs = ModuleSettings::shared().partnerSendTimeoutMs;
+  req.sendLimitMs = services_.settings().partnerSendTimeoutMs;
   req.logBody = false;
-  detail::startExchange(std::move(req), receiver_, guarded_, [notice, done = std::move(done)](detail::ExchangeOutcome out) {
+  detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, notice, done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {
       case detail::ExchangeEnd::TimedOut:
-        if (notice == Notice::OnTimeout) ToastHelper::showError(QStringLiteral("Timed out"));
+        if (notice == Notice::OnTimeout) services.notices().showError(QStringLiteral("Timed out"));
         return done(timeoutAnswer());
       case detail::ExchangeEnd::Failed: return done(failureAnswer());
       case detail::ExchangeEnd::Answered: return done(std::move(out.response));

@@ -9,14 +9,21 @@
 
 #include "api/api_result.h"
 
+namespace ekyc {
+class Services;
+}
+
 namespace ekyc::api {
 
 class ApiHUXHelper {
 public:
-  explicit ApiHUXHelper(QObject* receiver = nullptr) : receiver_(receiver), guarded_(receiver != nullptr) {}
+  // Uses the partner settings of the services' configuration; when receiver
+  // is given and destroyed before the answer, the callback is not called.
+  explicit ApiHUXHelper(Services& services, QObject* receiver = nullptr)
+      : services_(services), receiver_(receiver), guarded_(receiver != nullptr) {}
 
-  static QString getUrl();
-  static HeaderList getHeaderFileUPload();
+  QString getUrl() const;
+  HeaderList getHeaderFileUPload() const;
 
   // Part "image", name + ".jpeg", "image/jpeg".  Notice "Timed out" on time-out.
   void upload(const QString& path, const QString& filePath, const QString& name,
@@ -28,9 +35,9 @@ public:
 
   // Paths of the capture flows, ending in the percent-encoded face id type
   // (and "&sourceType=CardService" for the card sides in "OPEN_CARD" mode).
-  static QString frontPath();
-  static QString backPath();
-  static QString registerFaceIdPath();
+  QString frontPath() const;
+  QString backPath() const;
+  QString registerFaceIdPath() const;
   static inline const QString livenessCardPath =
       QStringLiteral("rest/v1/services/liveness?action=verify&sourceType=CardService");
 
@@ -42,6 +49,7 @@ private:
   void send(const QString& path, const QByteArray& field, const QString& filePath,
             const QByteArray& fileName, const QByteArray& contentType, Notice notice,
             std::function<void(HttpResponse)> done) const;
+  Services& services_;
   QPointer<QObject> receiver_;
   bool guarded_ = false;
 };

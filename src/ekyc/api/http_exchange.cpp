@@ -14,7 +14,6 @@
 
 #include "common/log.h"
 #include "platform/scheduler.h"
-#include "shell/module_settings.h"
 
 namespace ekyc::api::detail {
 namespace {
@@ -34,11 +33,11 @@ QNetworkAccessManager* manager() {
   return nam;
 }
 
-QSslConfiguration tlsConfiguration() {
+QSslConfiguration tlsConfiguration(const QStringList& extraCaCertificateFiles) {
   QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
   conf.setProtocol(QSsl::TlsV1_2OrLater);
   conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  for (const QString& file : ModuleSettings::shared().extraCaCertificateFiles) {
+  for (const QString& file : extraCaCertificateFiles) {
     const auto certs = QSslCertificate::fromPath(file, QSsl::Pem);
     if (certs.isEmpty()) EKYC_LOG(Warning) << "no CA certificate in " << file.toStdString();
     conf.addCaCertificates(certs);
@@ -82,7 +81,7 @@ public:
     nr.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (req_.url.scheme() == QLatin1String("https")) nr.setSslConfiguration(tlsConfiguration());
+    if (req_.url.scheme() == QLatin1String("https")) nr.setSslConfiguration(tlsConfiguration(req_.extraCaCertificateFiles));
 
     reply_ = req_.hasBody ? manager()->sendCustomRequest(nr, req_.method, req_.body)
                           : manager()->sendCustomRequest(nr, req_.method);
@@ -96,7 +95,7 @@ public:
     });
     connect(reply_, &QNetworkReply::finished, this, [this] { onFinished(); });
 
-    Scheduler& clock = Scheduler::current();
+    Scheduler& clock = *req_.scheduler;
     if (req_.wholeLimitMs > 0) wholeTimer_ = clock.setTimeout(timeoutCallback(), req_.wholeLimitMs);
     if (req_.sendLimitMs > 0) sendTimer_ = clock.setTimeout(timeoutCallback(), req_.sendLimitMs);
   }
@@ -112,11 +111,11 @@ private:
   void onHeaders() {
     if (headersSeen_ || finished_) return;
     headersSeen_ = true;
-    Scheduler& clock = Scheduler::current();
+    Scheduler& clock = *req_.scheduler;
     if (sendTimer_) clock.cancel(std::exchange(sendTimer_, 0));
     if (req_.readLimitMs > 0) readTimer_ = clock.setTimeout(timeoutCallback(), req_.readLimitMs);
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > ModuleSettings::shared().maxResponseBytes) tooLarge();
+    if (length.isValid() && length.toLongLong() > req_.maxResponseBytes) tooLarge();
   }
 
   void onData() {
@@ -124,12 +123,12 @@ private:
     if (!headersSeen_) onHeaders();
     if (finished_) return;
     body_ += reply_->readAll();
-    if (body_.size() > ModuleSettings::shared().maxResponseBytes) tooLarge();
+    if (body_.size() > req_.maxResponseBytes) tooLarge();
   }
 
   void tooLarge() {
     fail(ErrorKind::Refused, QStringLiteral("answer larger than %1 bytes refused")
-                                    .arg(ModuleSettings::shared().maxResponseBytes));
+                                    .arg(req_.maxResponseBytes));
   }
 
   void onRedirect(const QUrl& to) {
@@ -190,7 +189,7 @@ private:
   void finish(ExchangeOutcome outcome) {
     if (finished_) return;
     finished_ = true;
-    Scheduler& clock = Scheduler::current();
+    Scheduler& clock = *req_.scheduler;
     for (auto* id : {&wholeTimer_, &sendTimer_, &readTimer_})
       if (*id) clock.cancel(std::exchange(*id, 0));
     if (outcome.end == ExchangeEnd::TimedOut)

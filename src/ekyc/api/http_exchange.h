@@ -3,11 +3,16 @@
 // the lead-service and the partner-service clients (not used elsewhere).
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 
 #include "api/api_result.h"
+
+namespace ekyc::platform {
+class Scheduler;
+}
 
 namespace ekyc::api::detail {
 
@@ -22,6 +27,10 @@ struct ExchangeRequest {
   int sendLimitMs = 0;   // from sending until the answer's headers arrive
   int readLimitMs = 0;   // from the answer's headers until its last byte
   bool logBody = true;   // write the answer's body to the diagnostic log
+  // From the services object of the caller.
+  platform::Scheduler* scheduler = nullptr;  // the time limits run on it (required)
+  qint64 maxResponseBytes = 32LL * 1024 * 1024;  // larger answers are refused
+  QStringList extraCaCertificateFiles;           // PEM files trusted besides the system's
 };
 
 enum class ExchangeEnd { Answered, TimedOut, Failed };

@@ -1,6 +1,6 @@
 #include "api/step_call.h"
 
-#include "helpers/toast_helper.h"
+#include "core/services.h"
 
 namespace ekyc::api::detail {
 
@@ -9,6 +9,6 @@ const QString& statusFailureMessage() {
   return message;
 }
 
-void showStatusNotice() { ToastHelper::show(statusFailureMessage()); }
+void showStatusNotice(Services& services) { services.notices().show(statusFailureMessage()); }
 
 }  // namespace ekyc::api::detail

@@ -15,16 +15,16 @@
 
 namespace ekyc::api::detail {
 
-void showStatusNotice();
+void showStatusNotice(Services& services);
 const QString& statusFailureMessage();
 
 template <typename T>
-HttpCallback readAnswerInto(ApiCallback<T> done) {
-  return [done = std::move(done)](HttpResult http) {
+HttpCallback readAnswerInto(Services& services, ApiCallback<T> done) {
+  return [&services, done = std::move(done)](HttpResult http) {
     if (!http) return done(Result<T>::failure(http.error()));
     const HttpResponse& r = http.value();
     if (r.statusCode != 200) {
-      showStatusNotice();
+      showStatusNotice(services);
       return done(Result<T>::failure(ErrorKind::HttpStatus, statusFailureMessage().toStdString()));
     }
     try {
@@ -36,18 +36,19 @@ HttpCallback readAnswerInto(ApiCallback<T> done) {
 }
 
 template <typename T>
-void postCall(const QPointer<QObject>& receiver, const QString& path, const std::optional<Json>& body,
-              ApiCallback<T> done) {
+void postCall(Services& services, const QPointer<QObject>& receiver, const QString& path,
+              const std::optional<Json>& body, ApiCallback<T> done) {
   std::optional<QByteArray> bytes;
   if (body) bytes = QByteArray::fromStdString(dumpCompact(*body));
-  ApiHelper(receiver.data()).post(path, bytes, readAnswerInto<T>(std::move(done)));
+  ApiHelper(services, receiver.data()).post(path, bytes, readAnswerInto<T>(services, std::move(done)));
 }
 
 template <typename T>
-void getCall(const QPointer<QObject>& receiver, const QString& path, bool logBody, ApiCallback<T> done) {
-  ApiHelper helper(receiver.data());
-  if (logBody) helper.get(path, readAnswerInto<T>(std::move(done)));
-  else helper.getNoLog(path, readAnswerInto<T>(std::move(done)));
+void getCall(Services& services, const QPointer<QObject>& receiver, const QString& path, bool logBody,
+             ApiCallback<T> done) {
+  ApiHelper helper(services, receiver.data());
+  if (logBody) helper.get(path, readAnswerInto<T>(services, std::move(done)));
+  else helper.getNoLog(path, readAnswerInto<T>(services, std::move(done)));
 }
 
 }  // namespace ekyc::api::detail

@@ -11,11 +11,15 @@
 #include "api/models/response/step_four_response_models.h"
 #include "api/models/response/step_one_response_models.h"
 
+namespace ekyc {
+class Services;
+}
+
 namespace ekyc::api {
 
 class StepFourApi {
 public:
-  explicit StepFourApi(QObject* receiver = nullptr) : receiver_(receiver) {}
+  explicit StepFourApi(Services& services, QObject* receiver = nullptr) : services_(services), receiver_(receiver) {}
 
   void submitFourPointOne(const FourPointOneRequestModel& request, ApiCallback<BaseResponseModel> done) const;
   void submitFourPointTwo(const FourPointTwoRequestModel& request, ApiCallback<BaseResponseModel> done) const;
@@ -33,6 +37,7 @@ public:
   static QString daoPath(const QString& daoNumber);
 
 private:
+  Services& services_;
   QPointer<QObject> receiver_;
 };
 

@@ -11,11 +11,15 @@
 #include "api/models/request/step_one_request_models.h"
 #include "api/models/response/step_one_response_models.h"
 
+namespace ekyc {
+class Services;
+}
+
 namespace ekyc::api {
 
 class StepOneApi {
 public:
-  explicit StepOneApi(QObject* receiver = nullptr) : receiver_(receiver) {}
+  explicit StepOneApi(Services& services, QObject* receiver = nullptr) : services_(services), receiver_(receiver) {}
 
   void stepOneSubmit(const QString& phone, const QString& pid, const QString& partnerCode,
                      const QString& referralCode, const QString& campaignId,
@@ -32,11 +36,12 @@ public:
 
   // The request bodies (channel and attribution filled from the platform and
   // the host's configuration).
-  static StepOneRequestModel buildRequest(const QString& phone, const QString& pid,
-                                          const QString& partnerCode, const QString& referralCode,
-                                          const QString& campaignId);
+  StepOneRequestModel buildRequest(const QString& phone, const QString& pid,
+                                   const QString& partnerCode, const QString& referralCode,
+                                   const QString& campaignId) const;
 
 private:
+  Services& services_;
   QPointer<QObject> receiver_;
 };
 

@@ -9,11 +9,15 @@
 #include "api/models/request/step_two_request_models.h"
 #include "api/models/response/step_two_response_models.h"
 
+namespace ekyc {
+class Services;
+}
+
 namespace ekyc::api {
 
 class StepTwoApi {
 public:
-  explicit StepTwoApi(QObject* receiver = nullptr) : receiver_(receiver) {}
+  explicit StepTwoApi(Services& services, QObject* receiver = nullptr) : services_(services), receiver_(receiver) {}
 
   void searchSpecialAccount(const SearchSpecialAccountRequestModel& request,
                             ApiCallback<SearchSpecialAccountResponseModel> done) const;
@@ -22,6 +26,7 @@ public:
   void uselectedSpecialAccount(ApiCallback<StepTwoUnSelectSpecialAccountResponseModal> done) const;
 
 private:
+  Services& services_;
   QPointer<QObject> receiver_;
 };
 

@@ -1,12 +1,15 @@
 #include "bridge/ekyc_c_api.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QEventLoop>
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "bridge/host_channels.h"
@@ -14,7 +17,9 @@
 #include "platform/platform_info.h"
 #include "platform/host_transport.h"
 #include "shell/ekyc_module.h"
+#include "shell/module_root.h"
 #include "shell/module_settings.h"
+#include "shell/platform_parts.h"
 
 namespace {
 
@@ -53,12 +58,25 @@ private:
 
 bool g_moduleExists = false;
 
+// The screens need a GUI application; a host without Qt gets one for the
+// life of the process (Qt does not support building a second one).
+bool ensureGuiApplication() {
+  if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
+  static int argc = 1;
+  static char name[] = "ekyc";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+  return true;
+}
+
 }  // namespace
 
 struct ekyc_module {
-  std::unique_ptr<QCoreApplication> ownApp;
+  ekyc::ModuleSettings settings;
+  std::optional<ekyc::Platform> platform;
+  WId parentWindow = 0;
   CApiTransport transport;
-  std::unique_ptr<ekyc::EkycModule> module;
+  std::unique_ptr<ekyc::ModuleRoot> root;  // built by ekyc_module_start
 };
 
 extern "C" {
@@ -68,43 +86,51 @@ ekyc_module* ekyc_module_create(const char* settings_json, const char** error_ou
     if (error_out) *error_out = "a module exists already";
     return nullptr;
   }
+  ekyc::ModuleSettings settings;
   if (settings_json) {
-    QString error;
-    if (!ekyc::ModuleSettings::shared().loadJson(QByteArray(settings_json), &error)) {
-      ekyc_sdk::log::error("module settings refused: " + error.toStdString());
+    auto loaded = ekyc::ModuleSettings::fromJson(QByteArray(settings_json));
+    if (!loaded) {
+      ekyc_sdk::log::error("module settings refused: " + loaded.errorText());
       if (error_out) *error_out = "settings are not valid";
       return nullptr;
     }
+    settings = std::move(*loaded);
+  }
+  if (!ensureGuiApplication()) {
+    if (error_out) *error_out = "the screens need a QGuiApplication, not a QCoreApplication";
+    return nullptr;
   }
   auto* m = new ekyc_module();
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "ekyc";
-    static char* argv[] = {name, nullptr};
-    m->ownApp = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  m->module = std::make_unique<ekyc::EkycModule>(ekyc::EkycModule::Options{});
-  ekyc::bridge::HostChannels::setTransport(&m->transport);
+  m->settings = std::move(settings);
   g_moduleExists = true;
   return m;
 }
 
 void ekyc_module_destroy(ekyc_module* m) {
   if (!m) return;
-  if (ekyc::bridge::HostChannels::transport() == &m->transport) ekyc::bridge::HostChannels::setTransport(nullptr);
-  m->module.reset();
+  m->root.reset();
   delete m;
   g_moduleExists = false;
 }
 
 int ekyc_module_set_platform(ekyc_module* m, int platform) {
   if (!m) return EKYC_ERROR;
+  ekyc::Platform p;
   switch (platform) {
-    case EKYC_PLATFORM_IOS: ekyc::PlatformInfo::set(ekyc::Platform::IOS); return EKYC_OK;
-    case EKYC_PLATFORM_ANDROID: ekyc::PlatformInfo::set(ekyc::Platform::Android); return EKYC_OK;
-    case EKYC_PLATFORM_OTHER: ekyc::PlatformInfo::set(ekyc::Platform::Other); return EKYC_OK;
+    case EKYC_PLATFORM_IOS: p = ekyc::Platform::IOS; break;
+    case EKYC_PLATFORM_ANDROID: p = ekyc::Platform::Android; break;
+    case EKYC_PLATFORM_OTHER: p = ekyc::Platform::Other; break;
     default: return EKYC_ERROR;
   }
+  m->platform = p;
+  if (m->root) m->root->services().setPlatform(p);
+  return EKYC_OK;
+}
+
+int ekyc_module_set_parent_window(ekyc_module* m, uintptr_t native_window) {
+  if (!m || m->root) return EKYC_ERROR;
+  m->parentWindow = static_cast<WId>(native_window);
+  return EKYC_OK;
 }
 
 void ekyc_module_set_host_callback(ekyc_module* m, ekyc_host_call_fn callback, void* user_data) {
@@ -114,7 +140,23 @@ void ekyc_module_set_host_callback(ekyc_module* m, ekyc_host_call_fn callback, v
 }
 
 int ekyc_module_start(ekyc_module* m) {
-  if (!m) return EKYC_ERROR;
+  if (!m || m->root) return EKYC_ERROR;
+  ekyc::ModuleRoot::Options options;
+  options.settings = m->settings;
+  options.parts = ekyc::realPlatformParts();
+  if (m->platform) options.parts.platform = *m->platform;
+  options.parentWindow = m->parentWindow;
+  // Without a display there is nothing to animate; grabs use software rendering.
+  const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  options.softwareRendering = offscreen;
+  options.animations = !offscreen;
+  m->root = std::make_unique<ekyc::ModuleRoot>(std::move(options));
+  if (!m->root->errors().isEmpty()) {
+    ekyc_sdk::log::error("the screens did not load: " + m->root->errors().toStdString());
+    m->root.reset();
+    return EKYC_ERROR;
+  }
+  m->root->services().channels().setTransport(&m->transport);
   // The camera service may answer later; wait for it on the event loop.  The
   // state is shared so that an answer after the time limit touches nothing dead.
   struct StartState {
@@ -125,8 +167,8 @@ int ekyc_module_start(ekyc_module* m) {
   auto state = std::make_shared<StartState>();
   QEventLoop loop;
   state->loop = &loop;
-  m->module->start([state](bool started, const QString&) {
-    state->ok = started;
+  m->root->start([state](ekyc::Result<> started) {
+    state->ok = started.ok();
     state->finished = true;
     if (state->loop) state->loop->quit();
   });
@@ -134,8 +176,7 @@ int ekyc_module_start(ekyc_module* m) {
     QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  const bool ok = state->ok;
-  return ok ? EKYC_OK : EKYC_ERROR;
+  return state->ok ? EKYC_OK : EKYC_ERROR;
 }
 
 void ekyc_module_deliver(ekyc_module* m, const char* channel, const uint8_t* message, size_t size,
@@ -155,8 +196,12 @@ void ekyc_module_deliver(ekyc_module* m, const char* channel, const uint8_t* mes
     answer(ekyc::bridge::codec::encodeErrorEnvelope("malformed_message", std::string("message too large")));
     return;
   }
+  if (!m->root) {
+    answer(std::nullopt);  // not started: no handler yet
+    return;
+  }
   Bytes bytes = message ? Bytes(message, message + size) : Bytes();
-  ekyc::bridge::HostChannels::deliver(channel, bytes, answer);
+  m->root->services().channels().deliver(channel, bytes, answer);
 }
 
 int ekyc_module_answer(ekyc_module* m, uint64_t call_id, const uint8_t* envelope, size_t size) {
@@ -178,13 +223,19 @@ void ekyc_module_process_events(ekyc_module* m, int max_ms) {
 
 size_t ekyc_module_current_route(ekyc_module* m, char* buffer, size_t capacity) {
   if (!m) return 0;
-  const std::string route = m->module->currentRoute().toStdString();
+  const std::string route = m->root ? m->root->module().currentRoute().toStdString() : std::string();
   if (buffer && capacity) {
     const size_t n = std::min(route.size(), capacity - 1);
     std::memcpy(buffer, route.data(), n);
     buffer[n] = '\0';
   }
   return route.size();
+}
+
+int ekyc_module_save_png(ekyc_module* m, const char* path) {
+  if (!m || !m->root || !path) return EKYC_ERROR;
+  const QImage image = m->root->grab();
+  return !image.isNull() && image.save(QString::fromLocal8Bit(path), "PNG") ? EKYC_OK : EKYC_ERROR;
 }
 
 }  // extern "C"

@@ -35,20 +35,28 @@ enum { EKYC_OK = 0, EKYC_ERROR = -1, EKYC_UNKNOWN_CALL = -2 };
 
 /* Creates the module.  settings_json (may be NULL) overrides build settings
  * (service URLs, time limits; see ModuleSettings).  NULL when a module exists
- * already or the settings are not valid; error_out (may be NULL) then gets a
- * static text. */
+ * already, the settings are not valid or the process runs a Qt application
+ * without a GUI; error_out (may be NULL) then gets a static text.  A host
+ * without a Qt application gets one for the life of the process. */
 ekyc_module* ekyc_module_create(const char* settings_json, const char** error_out);
 void ekyc_module_destroy(ekyc_module* module);
 
 /* Which platform rules apply (iOS closes with a "close" message first). */
 int ekyc_module_set_platform(ekyc_module* module, int platform);
 
+/* Draws the screens inside the host's native window (an NSView / UIView /
+ * X11 window handle / HWND, as Qt's QWindow::fromWinId takes it) instead of a
+ * window of their own.  Before ekyc_module_start only; EKYC_ERROR after. */
+int ekyc_module_set_parent_window(ekyc_module* module, uintptr_t native_window);
+
 /* Registers the module -> host callback.  Calls made before it is set are
  * answered as "no handler". */
 void ekyc_module_set_host_callback(ekyc_module* module, ekyc_host_call_fn callback, void* user_data);
 
-/* Runs the start-up sequence and opens the splash, which waits for
- * "set_config" on the channel "config".  EKYC_OK or EKYC_ERROR. */
+/* Builds the screens (a window of their own, or inside the parent window),
+ * runs the start-up sequence and opens the splash, which waits for
+ * "set_config" on the channel "config".  EKYC_OK or EKYC_ERROR.  Messages
+ * delivered before the start are answered "no handler". */
 int ekyc_module_start(ekyc_module* module);
 
 /* Delivers a host -> module call.  reply is called once, possibly later. */
@@ -65,6 +73,10 @@ void ekyc_module_process_events(ekyc_module* module, int max_ms);
 /* The route name of the page on top ("" for pages built by the generator),
  * copied with a terminating zero; returns the full length. */
 size_t ekyc_module_current_route(ekyc_module* module, char* buffer, size_t capacity);
+
+/* Renders the screens as they are now into a PNG file (diagnostics, hosts
+ * without a display).  EKYC_OK or EKYC_ERROR. */
+int ekyc_module_save_png(ekyc_module* module, const char* path);
 
 #ifdef __cplusplus
 }

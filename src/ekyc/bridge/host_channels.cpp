@@ -10,16 +10,6 @@
 namespace ekyc::bridge {
 namespace {
 
-struct Registry {
-  std::map<std::string, MethodHandler> handlers;
-  platform::HostTransport* transport = nullptr;
-};
-
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
 Bytes encodeResult(const MethodResult& r) {
   if (r.kind == MethodResult::Kind::Error) return codec::encodeErrorEnvelope(r.code, r.message, r.details);
   return codec::encodeSuccessEnvelope(r.value);
@@ -38,22 +28,16 @@ std::string MethodResult::describe() const {
 
 void HostChannels::setHandler(const std::string& channel, MethodHandler handler) {
   if (handler)
-    registry().handlers[channel] = std::move(handler);
+    handlers_[channel] = std::move(handler);
   else
-    registry().handlers.erase(channel);
+    handlers_.erase(channel);
 }
 
-bool HostChannels::hasHandler(const std::string& channel) { return registry().handlers.count(channel) != 0; }
-
-void HostChannels::clearHandlers() { registry().handlers.clear(); }
-
-void HostChannels::setTransport(platform::HostTransport* transport) { registry().transport = transport; }
-
-platform::HostTransport* HostChannels::transport() { return registry().transport; }
+bool HostChannels::hasHandler(const std::string& channel) const { return handlers_.count(channel) != 0; }
 
 void HostChannels::invoke(const std::string& channel, const std::string& method, Value argument,
                           ResultCallback onResult) {
-  platform::HostTransport* t = registry().transport;
+  platform::HostTransport* t = transport_;
   if (!t) {
     EKYC_LOG(Warning) << "no host attached; " << channel << "/" << method << " not delivered";
     if (onResult) onResult(MethodResult::notImplemented());
@@ -78,8 +62,8 @@ void HostChannels::invoke(const std::string& channel, const std::string& method,
 
 void HostChannels::deliver(const std::string& channel, const Bytes& message,
                            std::function<void(std::optional<Bytes>)> reply) {
-  auto it = registry().handlers.find(channel);
-  if (it == registry().handlers.end()) {
+  auto it = handlers_.find(channel);
+  if (it == handlers_.end()) {
     if (reply) reply(std::nullopt);
     return;
   }
@@ -106,7 +90,5 @@ void HostChannels::deliver(const std::string& channel, const Bytes& message,
     once(MethodResult::error("error", std::string("unknown failure")));
   }
 }
-
-void requestSystemNavigatorPop() { HostChannels::invoke(kPlatformChannel, kSystemNavigatorPop); }
 
 }  // namespace ekyc::bridge

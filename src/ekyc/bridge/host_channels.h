@@ -11,6 +11,7 @@
 //
 // Everything runs on the UI thread.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,33 +62,37 @@ using ResultCallback = std::function<void(const MethodResult&)>;
 // Handles a host -> module call; must call reply exactly once (later calls are ignored).
 using MethodHandler = std::function<void(const MethodCall& call, ResultCallback reply)>;
 
+// The channels of one module (one per services object).
 class HostChannels {
 public:
   // Installs (or, with an empty handler, removes) the handler of a channel,
   // replacing any earlier one.
-  static void setHandler(const std::string& channel, MethodHandler handler);
-  static bool hasHandler(const std::string& channel);
+  void setHandler(const std::string& channel, MethodHandler handler);
+  bool hasHandler(const std::string& channel) const;
 
   // Sends a method call to the host.  onResult (optional) gets the host's
   // answer, its error, or NotImplemented when no host or no host handler is
   // there or the answer does not decode.
-  static void invoke(const std::string& channel, const std::string& method, Value argument = {},
-                     ResultCallback onResult = {});
+  void invoke(const std::string& channel, const std::string& method, Value argument = {},
+              ResultCallback onResult = {});
 
   // Entry of host -> module messages.  reply gets the encoded envelope, or
   // nullopt when no handler is installed for the channel.
-  static void deliver(const std::string& channel, const Bytes& message,
-                      std::function<void(std::optional<Bytes>)> reply);
+  void deliver(const std::string& channel, const Bytes& message, std::function<void(std::optional<Bytes>)> reply);
 
   // The link to the host; not owned; nullptr detaches.
-  static void setTransport(platform::HostTransport* transport);
-  static platform::HostTransport* transport();
+  void setTransport(platform::HostTransport* transport) { transport_ = transport; }
+  platform::HostTransport* transport() const { return transport_; }
 
-  // Removes every handler (module teardown, tests).
-  static void clearHandlers();
+  // Removes every handler (module teardown).
+  void clearHandlers() { handlers_.clear(); }
+
+  // Asks the host to dismiss the module's view ("SystemNavigator.pop").
+  void requestSystemNavigatorPop() { invoke(kPlatformChannel, kSystemNavigatorPop); }
+
+private:
+  std::map<std::string, MethodHandler> handlers_;
+  platform::HostTransport* transport_ = nullptr;
 };
-
-// Asks the host to dismiss the module's view.
-void requestSystemNavigatorPop();
 
 }  // namespace ekyc::bridge

@@ -1,6 +1,7 @@
 #include "bridge/host_messages.h"
 
 #include <nlohmann/json.hpp>
+#include <QPointer>
 #include <optional>
 
 #include "bridge/host_channels.h"
@@ -10,8 +11,9 @@
 
 namespace ekyc::bridge {
 
-void requestPartnerConfig(std::function<void(bool)> done) {
-  HostChannels::invoke(kInitChannel, "set_config", Value(), [done = std::move(done)](const MethodResult& r) {
+void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::function<void(bool)> done) {
+  QPointer<AppConfig> target(&config);
+  channels.invoke(kInitChannel, "set_config", Value(), [target, done = std::move(done)](const MethodResult& r) {
     auto finish = [&done](bool stored) {
       if (done) done(stored);
     };
@@ -40,22 +42,23 @@ void requestPartnerConfig(std::function<void(bool)> done) {
       }
       values[i] = QString::fromStdString(it->get<std::string>());
     }
-    AppConfig::shared().setConfigHux(values[0], values[1], values[2]);
+    if (!target) return finish(false);
+    target->setConfigHux(values[0], values[1], values[2]);
     finish(true);
   });
 }
 
-void sendCaptureResult(const QString& resultJson, std::function<void()> onHostAgreed) {
-  HostChannels::invoke(kCloseChannel, "close_capture", fromQString(resultJson),
-                       [onHostAgreed = std::move(onHostAgreed)](const MethodResult& r) {
-                         if (!r.isText("true")) return;
-                         requestSystemNavigatorPop();
-                         if (onHostAgreed) onHostAgreed();
-                       });
+void sendCaptureResult(HostChannels& channels, const QString& resultJson, std::function<void()> onHostAgreed) {
+  channels.invoke(kCloseChannel, "close_capture", fromQString(resultJson),
+                  [&channels, onHostAgreed = std::move(onHostAgreed)](const MethodResult& r) {
+                    if (!r.isText("true")) return;
+                    channels.requestSystemNavigatorPop();
+                    if (onHostAgreed) onHostAgreed();
+                  });
 }
 
-void sendSuccess(const QString& finishJson) {
-  HostChannels::invoke(kSuccessChannel, "success", Value::map({{"data", finishJson.toStdString()}}));
+void sendSuccess(HostChannels& channels, const QString& finishJson) {
+  channels.invoke(kSuccessChannel, "success", Value::map({{"data", finishJson.toStdString()}}));
 }
 
 }  // namespace ekyc::bridge

@@ -5,23 +5,29 @@
 #include <QString>
 #include <functional>
 
+namespace ekyc {
+class AppConfig;
+}
+
 namespace ekyc::bridge {
+
+class HostChannels;
 
 // Asks the host for the partner service address and tokens ("set_config" on
 // "init_channel", no argument).  The answer must be a text holding a JSON
 // object whose "hux_url", "hux_token_key" and "hux_xcsrf_token" are texts or
-// absent (absent stores an absent value); they go to AppConfig::setConfigHux.
+// absent (absent stores an absent value); they go to config.setConfigHux.
 // Any other answer, an error or no handler is logged and changes nothing.
 // done (optional) gets whether the values were stored.
-void requestPartnerConfig(std::function<void(bool stored)> done = {});
+void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::function<void(bool stored)> done = {});
 
 // Sends the partner capture result ("close_capture" on "close") without
 // waiting; when the host answers the text "true", the module asks to be
 // dismissed and then calls onHostAgreed (optional).
-void sendCaptureResult(const QString& resultJson, std::function<void()> onHostAgreed = {});
+void sendCaptureResult(HostChannels& channels, const QString& resultJson, std::function<void()> onHostAgreed = {});
 
 // Sends the wizard's outcome ({"data": text} with "success" on "success");
 // the answer and any failure are ignored.
-void sendSuccess(const QString& finishJson);
+void sendSuccess(HostChannels& channels, const QString& finishJson);
 
 }  // namespace ekyc::bridge

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-CaptureBackIDNotifier::CaptureBackIDNotifier(QObject* parent) : QObject(parent) {}
+CaptureBackIDNotifier::CaptureBackIDNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class CaptureBackIDNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit CaptureBackIDNotifier(QObject* parent = nullptr);
+  explicit CaptureBackIDNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-CaptureFrontIDNotifier::CaptureFrontIDNotifier(QObject* parent) : QObject(parent) {}
+CaptureFrontIDNotifier::CaptureFrontIDNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class CaptureFrontIDNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit CaptureFrontIDNotifier(QObject* parent = nullptr);
+  explicit CaptureFrontIDNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

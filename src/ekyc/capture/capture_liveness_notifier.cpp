@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-CaptureLivenessNotifier::CaptureLivenessNotifier(QObject* parent) : QObject(parent) {}
+CaptureLivenessNotifier::CaptureLivenessNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class CaptureLivenessNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit CaptureLivenessNotifier(QObject* parent = nullptr);
+  explicit CaptureLivenessNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -5,21 +5,18 @@
 
 #include "api/step_four_api.h"
 #include "api/step_one_api.h"
-#include "helpers/app_config.h"
-#include "helpers/app_data.h"
+#include "core/services.h"
+#include "helpers/dialogs.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
-#include "platform/url_opener.h"
-#include "shell/module_settings.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
-#include "ui/alerts.h"
 
 namespace ekyc {
 
-EKycOTPNotifier::EKycOTPNotifier(QObject* parent) : QObject(parent) {}
+EKycOTPNotifier::EKycOTPNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 void EKycOTPNotifier::setOtp(const QString& text) {
   m_otp = text;
@@ -91,10 +88,10 @@ void EKycOTPNotifier::stepOneConfirmOTP() {
     return;
   }
   setIsLoading(true);
-  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
-  const AppConfig& config = AppConfig::shared();
+  const auto& stepOne = services_.states().get<EKycStepOneNotifier>();
+  const AppConfig& config = services_.config();
   QPointer<EKycOTPNotifier> self(this);
-  api::StepOneApi(this).stepOneConfirmOtp(
+  api::StepOneApi(services_, this).stepOneConfirmOtp(
       stepOne.phoneNumber(), stepOne.idNumber(), stepOne.sessionToConfirmed().value_or(QString()), m_otp,
       stepOne.partnerCode(), configured(config.referralCode()), configured(config.campaignId()),
       [self](Result<api::StepOneConfirmOTPResponseModel> result) {
@@ -129,8 +126,8 @@ void EKycOTPNotifier::onStepOneAnswer(const api::StepOneConfirmOTPResponseModel&
     ToastHelper::showError(kGenericError);
     return;
   }
-  AppData::shared().setValue(qs(model.data.jwt));
-  auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  services_.data().setValue(qs(model.data.jwt));
+  auto& stepOne = services_.states().get<EKycStepOneNotifier>();
   if (stepOne.leadCode() == QLatin1String("LEAD-09")) stepOne.setPhoneNumber(qs(model.data.phoneDB));
   navigateLastStep(qs(model.data.lastStep), qs(model.data.type));
 }
@@ -142,9 +139,9 @@ void EKycOTPNotifier::stepFourConfirmOTP() {
     return;
   }
   setIsLoading(true);
-  const auto& stepOne = StateRegistry::shared().get<EKycStepOneNotifier>();
+  const auto& stepOne = services_.states().get<EKycStepOneNotifier>();
   QPointer<EKycOTPNotifier> self(this);
-  api::StepFourApi(this).stepFourConfirmOtp(
+  api::StepFourApi(services_, this).stepFourConfirmOtp(
       stepOne.sessionToConfirmed().value_or(QString()), m_otp,
       [self](Result<api::FinishResponseModel> result) {
         if (!self) return;
@@ -162,7 +159,7 @@ void EKycOTPNotifier::stepFourConfirmOTP() {
 }
 
 void EKycOTPNotifier::navigateLastStep(const QString& lastStep, const QString& type) {
-  StateRegistry::shared().get<EKycStepTwoNotifier>().setLastStep(lastStep);
+  services_.states().get<EKycStepTwoNotifier>().setLastStep(lastStep);
   if (type.trimmed().toUpper() == QLatin1String("SPECIAL")) {
     NavigatorHelper::pushReplacementNamed(QStringLiteral("/step_two"), QVariantMap{{QStringLiteral("lastStep"), lastStep}});
     return;
@@ -172,32 +169,34 @@ void EKycOTPNotifier::navigateLastStep(const QString& lastStep, const QString& t
 }
 
 void EKycOTPNotifier::showExistingCustomerDialog() {
-  ui::AlertSpec spec;
+  AlertSpec spec;
   spec.key = QStringLiteral("alert_dialog_lead_04");
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs << QStringLiteral(
       "Quý khách đã sở hữu tài khoản Tarvel IXO, vui lòng đăng nhập Tarvel IXO để thực hiện mở tài khoản mới.");
   spec.paragraphs << QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ") +
-                         ModuleSettings::shared().hotline +
+                         services_.settings().hotline +
                          QStringLiteral(" hoặc ra chi nhánh gần nhất để được hỗ trợ.");
   spec.actions.push_back({QStringLiteral("Đồng ý"), {}});
-  ui::Alerts::show(spec);
+  Alerts::show(spec);
 }
 
 void EKycOTPNotifier::showMessageDialog(const QString& message) {
-  ui::AlertSpec spec;
+  AlertSpec spec;
   spec.key = QStringLiteral("alert_dialog_lead_05");
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs << message;
-  spec.actions.push_back({QStringLiteral("Đồng ý"), [] {
-                            const QString url = ModuleSettings::shared().onlineProductUrl;
-                            auto& opener = platform::UrlOpener::current();
+  QPointer<EKycOTPNotifier> self(this);
+  spec.actions.push_back({QStringLiteral("Đồng ý"), [self] {
+                            if (!self) return;
+                            const QString url = self->services_.settings().onlineProductUrl;
+                            auto& opener = self->services_.urlOpener();
                             if (opener.canOpen(url))
                               opener.open(url);
                             else
                               ToastHelper::show(QStringLiteral("Lỗi không tìm thấy Tarvel IXO"));
                           }});
-  ui::Alerts::show(spec);
+  Alerts::show(spec);
 }
 
 }  // namespace ekyc

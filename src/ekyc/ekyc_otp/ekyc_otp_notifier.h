@@ -11,6 +11,8 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycOTPNotifier : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -28,7 +30,7 @@ public:
   static inline const QString kOtpLength = QStringLiteral("Mã OTP phải có độ dài 6 ký tự.");
   static inline const QString kGenericError = QStringLiteral("Có lỗi xảy ra, vui lòng thử lại sau");
 
-  explicit EKycOTPNotifier(QObject* parent = nullptr);
+  explicit EKycOTPNotifier(Services& services, QObject* parent = nullptr);
 
   const QString& otp() const { return m_otp; }
   bool isOtpComplete() const { return m_isOtpComplete; }
@@ -65,6 +67,7 @@ signals:
   void changed();
 
 private:
+  Services& services_;
   void increaseWrongCount(int& count);
   void onStepOneAnswer(const api::StepOneConfirmOTPResponseModel& model);
 

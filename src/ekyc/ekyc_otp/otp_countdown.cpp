@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "core/services.h"
+
 namespace ekyc {
 
 OtpCountdown::OtpCountdown(QObject* parent) : QObject(parent) {}
@@ -13,7 +15,7 @@ void OtpCountdown::start() {
   remaining_ = kStartSeconds;
   canResend_ = false;
   QPointer<OtpCountdown> self(this);
-  timer_ = platform::Scheduler::current().setInterval(
+  timer_ = Services::current().scheduler().setInterval(
       [self] {
         if (self) self->tick();
       },
@@ -23,7 +25,7 @@ void OtpCountdown::start() {
 
 void OtpCountdown::stop() {
   if (timer_ == 0) return;
-  platform::Scheduler::current().cancel(timer_);
+  Services::current().scheduler().cancel(timer_);
   timer_ = 0;
   emit changed();
 }

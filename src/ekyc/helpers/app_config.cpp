@@ -3,8 +3,7 @@
 #include <cctype>
 
 #include "common/log.h"
-#include "platform/platform_info.h"
-#include "shell/module_settings.h"
+#include "core/services.h"
 
 namespace ekyc {
 
@@ -14,12 +13,7 @@ void registerSecret(const std::optional<QString>& value) {
 }
 }  // namespace
 
-AppConfig::AppConfig(QObject* parent) : QObject(parent) {}
-
-AppConfig& AppConfig::shared() {
-  static AppConfig* instance = new AppConfig();  // lives for the whole process
-  return *instance;
-}
+AppConfig::AppConfig(const Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 std::optional<QColor> AppConfig::colorFromHex(const QString& text) {
   QString hex = text;
@@ -53,7 +47,7 @@ void AppConfig::setConfig(const AppConfigValues& values) {
   registerSecret(values.huxXCsrfToken);
   m_values = values;
   if (!m_values.logo || !m_values.logo->startsWith(QStringLiteral("http"), Qt::CaseSensitive))
-    m_values.logo = ModuleSettings::shared().defaultLogoUrl;
+    m_values.logo = services_.settings().defaultLogoUrl;
   emit changed();
 }
 
@@ -70,7 +64,7 @@ void AppConfig::setConfigHux(std::optional<QString> url, std::optional<QString> 
 platform::CameraControllerOptions AppConfig::getCameraController(const ekyc_sdk::CameraDescription& camera) const {
   platform::CameraControllerOptions o;
   o.camera = camera;
-  o.preset = PlatformInfo::isIOS() ? platform::ResolutionPreset::VeryHigh : platform::ResolutionPreset::High;
+  o.preset = services_.isIOS() ? platform::ResolutionPreset::VeryHigh : platform::ResolutionPreset::High;
   o.enableAudio = false;
   return o;
 }
@@ -81,11 +75,6 @@ platform::CameraControllerOptions AppConfig::getCameraControllerLiveness(const e
   o.preset = platform::ResolutionPreset::High;
   o.enableAudio = false;
   return o;
-}
-
-void AppConfig::resetForTesting() {
-  m_values = {};
-  emit changed();
 }
 
 }  // namespace ekyc

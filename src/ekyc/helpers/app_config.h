@@ -1,5 +1,5 @@
 #pragma once
-// The host's configuration ("set_config"), one process-wide instance.  Every
+// The host's configuration ("set_config"), one per services object.  Every
 // field is absent until the first configuration arrives; each setConfig()
 // overwrites all of them, so a key missing from a later message clears it.
 // Also turns the configured colour into the theme colour and gives the camera
@@ -13,6 +13,8 @@
 #include "platform/camera_service.h"
 
 namespace ekyc {
+
+class Services;
 
 // The twenty stored values of one configuration, as received.
 struct AppConfigValues {
@@ -31,7 +33,8 @@ class AppConfig : public QObject {
   Q_PROPERTY(QString language READ languageText NOTIFY changed)
 
 public:
-  static AppConfig& shared();
+  // Reads the default logo from the services' settings and the platform from the services.
+  explicit AppConfig(const Services& services, QObject* parent = nullptr);
 
   // Material green 500: the theme colour when none (or no usable one) is configured.
   static constexpr QRgb kFallbackGreen = 0xFF4CAF50;
@@ -76,18 +79,15 @@ public:
   platform::CameraControllerOptions getCameraController(const ekyc_sdk::CameraDescription& camera) const;
   platform::CameraControllerOptions getCameraControllerLiveness(const ekyc_sdk::CameraDescription& camera) const;
 
-  // Forgets everything (tests only; the module never resets its configuration).
-  void resetForTesting();
-
 signals:
   void changed();
 
 private:
-  explicit AppConfig(QObject* parent = nullptr);
   QString logoText() const { return m_values.logo.value_or(QString()); }
   double logoRatioOrZero() const { return m_values.logoRatio.value_or(0.0); }
   QString languageText() const { return m_values.language.value_or(QStringLiteral("vi")); }
 
+  const Services& services_;
   AppConfigValues m_values;
 };
 

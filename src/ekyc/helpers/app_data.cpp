@@ -4,11 +4,6 @@
 
 namespace ekyc {
 
-AppData& AppData::shared() {
-  static AppData data;
-  return data;
-}
-
 void AppData::setValue(const QString& token) {
   if (!token.isEmpty()) ekyc_sdk::log::addSecret(token.toStdString());
   m_values.insert(kJwtKey, token);

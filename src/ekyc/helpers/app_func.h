@@ -1,5 +1,5 @@
 #pragma once
-// A delayed call on the UI thread, through the process-wide scheduler (so
+// A delayed call on the UI thread, through the current services' scheduler (so
 // tests drive it with the virtual clock).
 #include <functional>
 
@@ -11,10 +11,8 @@ class AppFunc {
 public:
   using Handle = platform::Scheduler::TimerId;
   // Calls callback once after ms milliseconds; the handle can cancel it.
-  static Handle setTimeout(std::function<void()> callback, int ms) {
-    return platform::Scheduler::current().setTimeout(std::move(callback), ms);
-  }
-  static void cancel(Handle handle) { platform::Scheduler::current().cancel(handle); }
+  static Handle setTimeout(std::function<void()> callback, int ms);
+  static void cancel(Handle handle);
 };
 
 }  // namespace ekyc

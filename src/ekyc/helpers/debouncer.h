@@ -8,7 +8,9 @@ namespace ekyc {
 
 class Debouncer {
 public:
-  explicit Debouncer(int milliseconds) : milliseconds(milliseconds) {}
+  // Timers on the current services' scheduler.
+  explicit Debouncer(int milliseconds);
+  Debouncer(int milliseconds, platform::Scheduler& scheduler) : milliseconds(milliseconds), scheduler_(scheduler) {}
   ~Debouncer() { cancel(); }
   Debouncer(const Debouncer&) = delete;
   Debouncer& operator=(const Debouncer&) = delete;
@@ -20,6 +22,7 @@ public:
   const int milliseconds;
 
 private:
+  platform::Scheduler& scheduler_;
   platform::Scheduler::TimerId timer_ = 0;
 };
 

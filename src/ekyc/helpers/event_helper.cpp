@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/host_channels.h"
+#include "core/services.h"
 
 namespace ekyc {
 namespace {
@@ -15,7 +16,7 @@ std::string escaped(const QString& text) {
 }
 
 void send(const QString& name, const QString& argument) {
-  bridge::HostChannels::invoke(bridge::kEventChannel, name.toStdString(), bridge::Value(argument.toStdString()));
+  Services::current().channels().invoke(bridge::kEventChannel, name.toStdString(), bridge::Value(argument.toStdString()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Tracking events to the host on the channel "event": the method is the event
-// name, the argument a JSON text {"dataArray": [...]}.  Fire and forget: no
+// Tracking events to the host on the channel "event" of the current services:
+// the method is the event name, the argument a JSON text {"dataArray": [...]}.  Fire and forget: no
 // answer is awaited and a delivery failure is ignored.
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/log.h"
-#include "helpers/app_config.h"
+#include "core/services.h"
 
 namespace ekyc {
 namespace {
@@ -49,7 +49,7 @@ constexpr std::array<Entry, 23> kTable{{
 }  // namespace
 
 QString I18NHelper::getString(const QString& key) {
-  return getString(key, AppConfig::shared().language().value_or(QStringLiteral("vi")));
+  return getString(key, Services::current().config().language().value_or(QStringLiteral("vi")));
 }
 
 QString I18NHelper::getString(const QString& key, const QString& language) {

@@ -1,6 +1,6 @@
 #pragma once
 // The two-language texts of the partner capture mode ("vi" and "en"); the
-// language comes from AppConfig, "vi" when none is configured.  An unknown key
+// language comes from the current services' AppConfig, "vi" when none is configured.  An unknown key
 // or language gives back the key itself and is logged.
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // The page navigator NavigatorHelper drives: the QML page stack in the app,
-// a headless stack in the demo, a recording fake in tests.  Route names are
+// a headless stack or a recording fake in tests.  Route names are
 // resolved through the route table and generator (shell/routes.h).
 #include <QString>
 #include <QVariant>
@@ -20,6 +20,8 @@ public:
   virtual void popUntil(const QString& name) = 0;
   // Pushes the page of name and calls onClosed (no arguments) when that page closes.
   virtual void pushWithCallback(const QString& name, const QVariant& args, std::function<void()> onClosed) = 0;
+  // Route name of the page on top ("" for pages of the generator or no page).
+  virtual QString topRouteName() const = 0;
 };
 
 }  // namespace ekyc

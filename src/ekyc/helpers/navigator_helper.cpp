@@ -1,66 +1,62 @@
 #include "helpers/navigator_helper.h"
 
 #include "common/log.h"
+#include "core/services.h"
 #include "helpers/navigator.h"
 
 namespace ekyc {
-namespace {
 
-struct State {
-  Navigator* navigator = nullptr;
-  QStringList history;
-};
-
-State& state() {
-  static State s;
-  return s;
+Navigator* Navigation::use(const char* op, const QString& name) const {
+  if (!navigator_) EKYC_LOG(Warning) << "no navigator for " << op << " " << name.toStdString();
+  return navigator_;
 }
 
-Navigator* nav(const char* op, const QString& name) {
-  Navigator* n = state().navigator;
-  if (!n) EKYC_LOG(Warning) << "no navigator for " << op << " " << name.toStdString();
-  return n;
+void Navigation::addRoute(const QString& name) { history_.append(name); }
+
+bool Navigation::contains(const QString& name) const { return history_.contains(name); }
+
+void Navigation::pushNamed(const QString& name, const QVariant& args) {
+  history_.append(name);
+  if (Navigator* n = use("push", name)) n->push(name, args);
 }
 
-}  // namespace
-
-void NavigatorHelper::setNavigator(Navigator* navigator) { state().navigator = navigator; }
-Navigator* NavigatorHelper::navigator() { return state().navigator; }
-
-void NavigatorHelper::addRoute(const QString& name) { state().history.append(name); }
-
-bool NavigatorHelper::contains(const QString& name) { return state().history.contains(name); }
-
-void NavigatorHelper::pushNamed(const QString& name, const QVariant& args) {
-  state().history.append(name);
-  if (Navigator* n = nav("push", name)) n->push(name, args);
+void Navigation::pushReplacementNamed(const QString& name, const QVariant& args) {
+  if (!history_.isEmpty()) history_.removeLast();
+  history_.append(name);
+  if (Navigator* n = use("replace", name)) n->replace(name, args);
 }
 
-void NavigatorHelper::pushReplacementNamed(const QString& name, const QVariant& args) {
-  if (!state().history.isEmpty()) state().history.removeLast();
-  state().history.append(name);
-  if (Navigator* n = nav("replace", name)) n->replace(name, args);
+void Navigation::pop() {
+  if (!history_.isEmpty()) history_.removeLast();
+  if (Navigator* n = use("pop", {})) n->pop();
 }
 
-void NavigatorHelper::pop() {
-  if (!state().history.isEmpty()) state().history.removeLast();
-  if (Navigator* n = nav("pop", {})) n->pop();
+void Navigation::popUntil(const QString& name) {
+  while (!history_.isEmpty() && history_.last() != name) history_.removeLast();
+  if (Navigator* n = use("popUntil", name)) n->popUntil(name);
 }
 
-void NavigatorHelper::popUntil(const QString& name) {
-  QStringList& h = state().history;
-  while (!h.isEmpty() && h.last() != name) h.removeLast();
-  if (Navigator* n = nav("popUntil", name)) n->popUntil(name);
-}
-
-void NavigatorHelper::pushNamedWithCallback(std::function<void()> callback) {
-  state().history.append(kStepFourPointOne);
-  if (Navigator* n = nav("push", kStepFourPointOne))
+void Navigation::pushNamedWithCallback(std::function<void()> callback) {
+  history_.append(kStepFourPointOne);
+  if (Navigator* n = use("push", kStepFourPointOne))
     n->pushWithCallback(kStepFourPointOne, QVariant(QString(QLatin1String(""))), std::move(callback));
 }
 
-QStringList NavigatorHelper::history() { return state().history; }
+namespace {
+Navigation& nav() { return Services::current().navigation(); }
+}  // namespace
 
-void NavigatorHelper::resetForTesting() { state().history.clear(); }
+void NavigatorHelper::addRoute(const QString& name) { nav().addRoute(name); }
+bool NavigatorHelper::contains(const QString& name) { return nav().contains(name); }
+void NavigatorHelper::pushNamed(const QString& name, const QVariant& args) { nav().pushNamed(name, args); }
+void NavigatorHelper::pushReplacementNamed(const QString& name, const QVariant& args) {
+  nav().pushReplacementNamed(name, args);
+}
+void NavigatorHelper::pop() { nav().pop(); }
+void NavigatorHelper::popUntil(const QString& name) { nav().popUntil(name); }
+void NavigatorHelper::pushNamedWithCallback(std::function<void()> callback) {
+  nav().pushNamedWithCallback(std::move(callback));
+}
+QStringList NavigatorHelper::history() { return nav().history(); }
 
 }  // namespace ekyc

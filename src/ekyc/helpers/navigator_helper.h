@@ -1,10 +1,12 @@
 #pragma once
-// Navigation by route name with a process-wide history of the names visited,
-// so screens can ask whether a step is still behind them (contains) and go
-// back to it (popUntil), else open it anew (pushReplacementNamed).
+// Navigation by route name with a history of the names visited, so screens
+// can ask whether a step is still behind them (contains) and go back to it
+// (popUntil), else open it anew (pushReplacementNamed).
 //
 // The history changes only through these operations; it is never cleared by
-// the module, so it also answers for steps visited in an earlier pass.
+// the module, so it also answers for steps visited in an earlier pass.  One
+// Navigation lives in the services object; NavigatorHelper's static
+// operations forward to the current one.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,27 +16,46 @@ namespace ekyc {
 
 class Navigator;
 
-class NavigatorHelper {
+class Navigation {
 public:
   static inline const QString kStepFourPointOne = QStringLiteral("/step_four_point_one");
 
   // The navigator in use (not owned); nullptr: only the history changes.
-  static void setNavigator(Navigator* navigator);
-  static Navigator* navigator();
+  void setNavigator(Navigator* navigator) { navigator_ = navigator; }
+  Navigator* navigator() const { return navigator_; }
+
+  void addRoute(const QString& name);
+  bool contains(const QString& name) const;
+  void pushNamed(const QString& name, const QVariant& args = {});
+  // Drops the last history entry (if any), appends name, replaces the page.
+  void pushReplacementNamed(const QString& name, const QVariant& args = {});
+  void pop();
+  // Trims the history back to the last occurrence of name (or empties it).
+  void popUntil(const QString& name);
+  // Opens "/step_four_point_one" with an empty text as arguments; callback runs when it closes.
+  void pushNamedWithCallback(std::function<void()> callback);
+
+  const QStringList& history() const { return history_; }
+
+private:
+  Navigator* use(const char* op, const QString& name) const;
+  Navigator* navigator_ = nullptr;
+  QStringList history_;
+};
+
+// The design's static form: each operation runs on the current services' Navigation.
+class NavigatorHelper {
+public:
+  static inline const QString kStepFourPointOne = Navigation::kStepFourPointOne;
 
   static void addRoute(const QString& name);
   static bool contains(const QString& name);
   static void pushNamed(const QString& name, const QVariant& args = {});
-  // Drops the last history entry (if any), appends name, replaces the page.
   static void pushReplacementNamed(const QString& name, const QVariant& args = {});
   static void pop();
-  // Trims the history back to the last occurrence of name (or empties it).
   static void popUntil(const QString& name);
-  // Opens "/step_four_point_one" with an empty text as arguments; callback runs when it closes.
   static void pushNamedWithCallback(std::function<void()> callback);
-
   static QStringList history();
-  static void resetForTesting();
 };
 
 }  // namespace ekyc

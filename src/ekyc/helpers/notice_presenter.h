@@ -6,7 +6,7 @@
 //
 // open() shows a new sheet on top; close() closes the top sheet (called by
 // ToastHelper's timer).  When the user closes a sheet (tap outside, drag down)
-// the presenter must call ToastHelper::sheetClosed(); it must not call it for
+// the presenter must call Notices::sheetClosed(); it must not call it for
 // a close() that ToastHelper asked for.
 #include <QString>
 

@@ -9,7 +9,9 @@ namespace ekyc {
 
 class Throttler {
 public:
-  explicit Throttler(int milliseconds) : milliseconds(milliseconds) {}
+  // Timers on the current services' scheduler.
+  explicit Throttler(int milliseconds);
+  Throttler(int milliseconds, platform::Scheduler& scheduler) : milliseconds(milliseconds), scheduler_(scheduler) {}
   ~Throttler() { dispose(); }
   Throttler(const Throttler&) = delete;
   Throttler& operator=(const Throttler&) = delete;
@@ -22,6 +24,7 @@ public:
   const int milliseconds;
 
 private:
+  platform::Scheduler& scheduler_;
   platform::Scheduler::TimerId window_ = 0;
 };
 

@@ -1,73 +1,54 @@
 #include "helpers/toast_helper.h"
 
-#include <vector>
-
 #include "common/log.h"
-#include "helpers/app_func.h"
+#include "core/services.h"
 #include "helpers/notice_presenter.h"
+#include "platform/scheduler.h"
 
 namespace ekyc {
-namespace {
-
-struct Sheet {
-  std::function<void()> onClosed;  // at most once
-};
-
-struct State {
-  bool isShowing = false;
-  NoticePresenter* presenter = nullptr;
-  std::vector<Sheet> sheets;  // open sheets, top last
-};
-
-State& state() {
-  static State s;
-  return s;
-}
 
 // The top sheet has closed (timer or user): clear the flag, then call back.
-void topSheetClosed() {
-  State& s = state();
-  s.isShowing = false;
-  if (s.sheets.empty()) return;
-  auto callback = std::move(s.sheets.back().onClosed);
-  s.sheets.pop_back();
+void Notices::topSheetClosed() {
+  isShowing_ = false;
+  if (sheets_.empty()) return;
+  auto callback = std::move(sheets_.back().onClosed);
+  sheets_.pop_back();
   if (callback) callback();
 }
 
-void open(const QString& message, bool error, int timeoutMs, std::function<void()> onClosed) {
-  State& s = state();
-  s.isShowing = true;
-  s.sheets.push_back({std::move(onClosed)});
-  if (s.presenter)
-    s.presenter->open(message, error);
+void Notices::open(const QString& message, bool error, int timeoutMs, std::function<void()> onClosed) {
+  isShowing_ = true;
+  sheets_.push_back({std::move(onClosed)});
+  if (presenter_)
+    presenter_->open(message, error);
   else
     EKYC_LOG(Info) << "notice" << (error ? " (error)" : "") << ": " << message.toStdString();
-  AppFunc::setTimeout(
-      [] {
-        if (!state().isShowing) return;
-        if (state().presenter) state().presenter->close();
+  scheduler_.setTimeout(
+      [this] {
+        if (!isShowing_) return;
+        if (presenter_) presenter_->close();
         topSheetClosed();
       },
       timeoutMs);
 }
 
-}  // namespace
+void Notices::show(const QString& message, bool error, int timeoutMs) { open(message, error, timeoutMs, {}); }
 
-void ToastHelper::show(const QString& message, bool error, int timeoutMs) { open(message, error, timeoutMs, {}); }
-
-void ToastHelper::showErrorWithCallback(std::function<void()> callback) {
+void Notices::showErrorWithCallback(std::function<void()> callback) {
   open(kTooManyAttemptsMessage, true, 2000, std::move(callback));
 }
 
-bool ToastHelper::isShowing() { return state().isShowing; }
-void ToastHelper::setPresenter(NoticePresenter* presenter) { state().presenter = presenter; }
-NoticePresenter* ToastHelper::presenter() { return state().presenter; }
-void ToastHelper::sheetClosed() { topSheetClosed(); }
-int ToastHelper::openSheets() { return static_cast<int>(state().sheets.size()); }
+void Notices::sheetClosed() { topSheetClosed(); }
 
-void ToastHelper::resetForTesting() {
-  state().isShowing = false;
-  state().sheets.clear();
+namespace {
+Notices& notices() { return Services::current().notices(); }
+}  // namespace
+
+void ToastHelper::show(const QString& message, bool error, int timeoutMs) { notices().show(message, error, timeoutMs); }
+void ToastHelper::showError(const QString& message) { notices().showError(message); }
+void ToastHelper::showErrorWithCallback(std::function<void()> callback) {
+  notices().showErrorWithCallback(std::move(callback));
 }
+bool ToastHelper::isShowing() { return notices().isShowing(); }
 
 }  // namespace ekyc

@@ -7,6 +7,8 @@
 
 namespace ekyc {
 
+class Services;
+
 class ClosingSequence {
 public:
   enum class Return {
@@ -16,10 +18,7 @@ public:
 
   // The caller has done its own clean-up.  done (optional) runs after the
   // return to the splash, or when the sequence stops because "close" failed.
-  static void run(Return how, std::function<void()> done = {});
-
-  // Removes the keyboard focus (installed by the screens; nothing by default).
-  static void setFocusClearer(std::function<void()> clearer);
+  static void run(Services& services, Return how, std::function<void()> done = {});
 };
 
 }  // namespace ekyc

@@ -1,92 +1,70 @@
 #include "shell/ekyc_module.h"
 
-#include "bridge/host_channels.h"
 #include "common/log.h"
-#include "helpers/navigator_helper.h"
-#include "shell/camera_list.h"
+#include "core/services.h"
+#include "helpers/navigator.h"
 #include "shell/closing_sequence.h"
-#include "shell/headless_navigator.h"
-#include "platform/simulated_camera.h"
 #include "shell/routes.h"
-#include "shell/state_registry.h"
 
 namespace ekyc {
 
-EkycModule::EkycModule(Options options, QObject* parent) : QObject(parent) {
-  cameras_ = options.cameras;
-  if (!cameras_) {
-    ownCameras_ = std::make_unique<platform::SimulatedCameraService>();
-    cameras_ = ownCameras_.get();
-  }
-  navigator_ = options.navigator;
-  if (!navigator_) {
-    headless_ = std::make_unique<HeadlessNavigator>();
-    navigator_ = headless_.get();
-  }
-}
+EkycModule::EkycModule(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
-EkycModule::~EkycModule() {
-  if (NavigatorHelper::navigator() == navigator_) NavigatorHelper::setNavigator(nullptr);
-  bridge::HostChannels::clearHandlers();
-}
+EkycModule::~EkycModule() { services_.channels().setHandler(bridge::kNavigationChannel, {}); }
 
-void EkycModule::start(std::function<void(bool, const QString&)> done) {
+void EkycModule::start(std::function<void(Result<>)> done) {
   // The system back action arrives from the host like any other message.
-  bridge::HostChannels::setHandler(bridge::kNavigationChannel,
-                                   [this](const bridge::MethodCall& call, bridge::ResultCallback reply) {
-                                     if (call.method == "popRoute") {
-                                       handleBackAction();
-                                       reply(bridge::MethodResult::success(true));
-                                     } else {
-                                       reply(bridge::MethodResult::notImplemented());
-                                     }
-                                   });
-  cameras_->availableCameras([this, done = std::move(done)](platform::CameraListResult result) mutable {
+  services_.channels().setHandler(bridge::kNavigationChannel,
+                                  [this](const bridge::MethodCall& call, bridge::ResultCallback reply) {
+                                    if (call.method == "popRoute") {
+                                      handleBackAction();
+                                      reply(bridge::MethodResult::success(true));
+                                    } else {
+                                      reply(bridge::MethodResult::notImplemented());
+                                    }
+                                  });
+  services_.cameras().availableCameras([this, done = std::move(done)](platform::CameraListResult result) mutable {
     finishStart(result, std::move(done));
   });
 }
 
-void EkycModule::finishStart(const platform::CameraListResult& result, std::function<void(bool, const QString&)> done) {
+void EkycModule::finishStart(const platform::CameraListResult& result, std::function<void(Result<>)> done) {
   std::vector<ekyc_sdk::CameraDescription> cameras;
   if (!result.failed) {
     cameras = result.cameras;
   } else if (result.cameraError) {
     ekyc_sdk::log::error("Error in fetching the cameras: " + result.error);
   } else {
-    const QString error = QStringLiteral("start-up failed while listing cameras: ") + QString::fromStdString(result.error);
-    ekyc_sdk::log::error(error.toStdString());
-    emit startFailed(error);
-    if (done) done(false, error);
+    const std::string error = "start-up failed while listing cameras: " + result.error;
+    ekyc_sdk::log::error(error);
+    emit startFailed(QString::fromStdString(error));
+    if (done) done(Error{ErrorKind::Invalid, error});
     return;
   }
-  CameraList::set(std::move(cameras));
-  EKYC_LOG(Info) << "cameras found: " << CameraList::get().size();
-  StateRegistry::shared();  // the objects themselves are created on first lookup
-  NavigatorHelper::setNavigator(navigator_);
+  services_.session().cameras = std::move(cameras);
+  EKYC_LOG(Info) << "cameras found: " << services_.session().cameras.size();
   // The initial route is opened directly: the route history starts empty.
-  navigator_->push(QString::fromLatin1(kInitialRoute), {});
+  if (Navigator* n = services_.navigation().navigator()) n->push(QString::fromLatin1(kInitialRoute), {});
+  else EKYC_LOG(Warning) << "no navigator attached; the splash is not shown";
   started_ = true;
-  if (done) done(true, {});
+  if (done) done(Result<>());
 }
 
 void EkycModule::handleBackAction() {
   const QString route = currentRoute();
   if (route == QLatin1String("/step_one")) {
-    ClosingSequence::run(ClosingSequence::Return::PushSplash);
+    ClosingSequence::run(services_, ClosingSequence::Return::PushSplash);
   } else if (route == QLatin1String("/capture_front_id") || route == QLatin1String("/capture_liveness")) {
-    ClosingSequence::run(ClosingSequence::Return::ReplaceWithSplash);
-  } else {
+    ClosingSequence::run(services_, ClosingSequence::Return::ReplaceWithSplash);
+  } else if (Navigator* n = services_.navigation().navigator()) {
     // The system back gesture closes the page without touching the route history.
-    navigator_->pop();
+    n->pop();
   }
 }
 
 QString EkycModule::currentRoute() const {
-  if (headless_ && navigator_ == headless_.get()) {
-    const RouteTarget* t = headless_->top();
-    return t ? t->routeName : QString();
-  }
-  return NavigatorHelper::history().isEmpty() ? QString() : NavigatorHelper::history().last();
+  const Navigator* n = services_.navigation().navigator();
+  return n ? n->topRouteName() : QString();
 }
 
 }  // namespace ekyc

@@ -1,14 +1,5 @@
 #include "shell/module_settings.h"
 
-namespace ekyc {
-
-ModuleSettings& ModuleSettings::shared() {
-  static ModuleSettings settings;
-  return settings;
-}
-
-}  // namespace ekyc
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,16 +7,14 @@ ModuleSettings& ModuleSettings::shared() {
 
 namespace ekyc {
 
-bool ModuleSettings::loadJson(const QByteArray& json, QString* error) {
+Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const ModuleSettings& base) {
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-  if (!doc.isObject()) {
-    if (error) *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                      : QStringLiteral("settings are not a JSON object");
-    return false;
-  }
+  if (!doc.isObject())
+    return invalid(parseError.error != QJsonParseError::NoError ? parseError.errorString().toStdString()
+                                                                : "settings are not a JSON object");
   const QJsonObject o = doc.object();
-  ModuleSettings next = *this;
+  ModuleSettings next = base;
   QString bad;
   auto text = [&](const char* key, QString& field) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -60,21 +49,18 @@ bool ModuleSettings::loadJson(const QByteArray& json, QString* error) {
     }
     next.extraCaCertificateFiles = files;
   }
-  if (!bad.isEmpty()) {
-    if (error) *error = QStringLiteral("setting \"%1\" has the wrong type").arg(bad);
-    return false;
-  }
-  *this = next;
-  return true;
+  if (!bad.isEmpty()) return invalid("setting \"" + bad.toStdString() + "\" has the wrong type");
+  return next;
 }
 
-bool ModuleSettings::loadFile(const QString& path, QString* error) {
+Result<ModuleSettings> ModuleSettings::fromFile(const QString& path, const ModuleSettings& base) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return loadJson(f.read(1 << 20), error);
+  if (!f.open(QIODevice::ReadOnly)) return Error{ErrorKind::File, f.errorString().toStdString()};
+  return fromJson(f.read(1 << 20), base);
 }
+
+Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json) { return fromJson(json, ModuleSettings()); }
+
+Result<ModuleSettings> ModuleSettings::fromFile(const QString& path) { return fromFile(path, ModuleSettings()); }
 
 }  // namespace ekyc

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace ekyc {
 
 struct ModuleSettings {
@@ -30,15 +32,14 @@ struct ModuleSettings {
   // Logo shown when the host's "logo" is absent or not an http(s) URL.
   QString defaultLogoUrl = QStringLiteral("https://static.ekyc.example.com/logo.png");
 
-  // The settings in force (process-wide; the embedding app may change them
-  // before the module starts).
-  static ModuleSettings& shared();
-
-  // Overrides settings from a JSON object whose keys are the field names above
-  // (texts, integers, a list of texts).  Unknown keys are ignored; a key of the
-  // wrong type refuses the whole text and changes nothing.
-  bool loadJson(const QByteArray& json, QString* error = nullptr);
-  bool loadFile(const QString& path, QString* error = nullptr);
+  // base with the settings of a JSON object whose keys are the field names
+  // above (texts, integers, a list of texts).  Unknown keys are ignored; a key
+  // of the wrong type refuses the whole text.
+  static Result<ModuleSettings> fromJson(const QByteArray& json, const ModuleSettings& base);
+  static Result<ModuleSettings> fromFile(const QString& path, const ModuleSettings& base);
+  // The same over the defaults.
+  static Result<ModuleSettings> fromJson(const QByteArray& json);
+  static Result<ModuleSettings> fromFile(const QString& path);
 };
 
 }  // namespace ekyc

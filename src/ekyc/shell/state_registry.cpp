@@ -15,7 +15,7 @@
 
 namespace ekyc {
 
-StateRegistry::StateRegistry() {
+StateRegistry::StateRegistry(Services& services) : services_(services) {
   add<SplashScreenNotifier>("SplashScreenNotifier");
   add<EKycStepOneNotifier>("EKycStepOneNotifier");
   add<EKycOTPNotifier>("EKycOTPNotifier");
@@ -29,24 +29,22 @@ StateRegistry::StateRegistry() {
   add<CaptureLivenessNotifier>("CaptureLivenessNotifier");
 }
 
-StateRegistry::~StateRegistry() = default;
-
-StateRegistry& StateRegistry::shared() {
-  static StateRegistry* registry = new StateRegistry();  // lives for the whole process
-  return *registry;
+// Objects go in reverse table order: later rows may use earlier ones.
+StateRegistry::~StateRegistry() {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) it->object.reset();
 }
 
 QObject* StateRegistry::lookup(std::type_index type) {
   for (Entry& e : entries_) {
     if (e.type != type) continue;
-    if (!e.object) e.object = e.make();
+    if (!e.object) e.object = e.make(services_);
     return e.object.get();
   }
   return nullptr;
 }
 
 QObject* StateRegistry::adopt(std::type_index type, std::unique_ptr<QObject> object) {
-  EKYC_LOG(Warning) << "state object " << type.name() << " is not one of the registered eleven";
+  EKYC_LOG(Warning) << "state object " << type.name() << " is not in the registry's table";
   entries_.push_back({QString::fromLatin1(type.name()), type, {}, std::move(object)});
   return entries_.back().object.get();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The eleven shared state objects, one per screen family, looked up by type.
-// Each is created on its first lookup and lives as long as the registry (the
-// process, for the shared one); it is never re-created.
+// The shared state objects, one per screen family, looked up by type.  Each
+// is created on its first lookup, with the services object, and lives as long
+// as the registry (owned by the services object); it is never re-created.
+// The rows are the table in state_registry.cpp: a new state object is one
+// row there (its class takes `Services&` as first constructor argument).
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,18 +14,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class StateRegistry {
 public:
-  StateRegistry();  // registers the eleven types, in their fixed order
+  explicit StateRegistry(Services& services);  // registers the types of the table, in its order
   ~StateRegistry();
   StateRegistry(const StateRegistry&) = delete;
   StateRegistry& operator=(const StateRegistry&) = delete;
 
-  static StateRegistry& shared();
-
   template <typename T> T& get() {
     QObject* o = lookup(std::type_index(typeid(T)));
-    if (!o) o = adopt(std::type_index(typeid(T)), std::make_unique<T>());
+    if (!o) o = adopt(std::type_index(typeid(T)), std::make_unique<T>(services_));
     return *static_cast<T*>(o);
   }
   // Lookup by class name (QML); nullptr for names that are not registered.
@@ -36,14 +38,16 @@ private:
   struct Entry {
     QString name;
     std::type_index type;
-    std::function<std::unique_ptr<QObject>()> make;
+    std::function<std::unique_ptr<QObject>(Services&)> make;
     std::unique_ptr<QObject> object;
   };
   template <typename T> void add(const char* name) {
-    entries_.push_back({QString::fromLatin1(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, {}});
+    entries_.push_back({QString::fromLatin1(name), std::type_index(typeid(T)),
+                        [](Services& s) { return std::make_unique<T>(s); }, {}});
   }
   QObject* lookup(std::type_index type);
   QObject* adopt(std::type_index type, std::unique_ptr<QObject> object);
+  Services& services_;
   std::vector<Entry> entries_;
 };
 

@@ -5,8 +5,7 @@
 #include "bridge/host_channels.h"
 #include "bridge/value_qt.h"
 #include "common/log.h"
-#include "helpers/navigator_helper.h"
-#include "shell/camera_list.h"
+#include "core/services.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -90,14 +89,14 @@ std::optional<SetConfigRequest> parseSetConfig(const QString& argument, QString*
   return r;
 }
 
-SplashScreen::SplashScreen(QObject* parent) : QObject(parent) {}
+SplashScreen::SplashScreen(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
-void SplashScreen::start() { start(CameraList::get()); }
+void SplashScreen::start() { start(services_.session().cameras); }
 
 void SplashScreen::start(const std::vector<ekyc_sdk::CameraDescription>& cameras) {
-  StateRegistry::shared().get<EKycStepOneNotifier>().setCameras(cameras);
+  services_.states().get<EKycStepOneNotifier>().setCameras(cameras);
   QPointer<SplashScreen> page(this);
-  bridge::HostChannels::setHandler(
+  services_.channels().setHandler(
       bridge::kConfigChannel, [page](const bridge::MethodCall& call, bridge::ResultCallback reply) {
         if (call.method != "set_config") {
           reply(bridge::MethodResult::success());
@@ -121,10 +120,10 @@ void SplashScreen::start(const std::vector<ekyc_sdk::CameraDescription>& cameras
 }
 
 void SplashScreen::apply(const SetConfigRequest& request) {
-  StateRegistry::shared().get<EKycStepOneNotifier>().setPartnerCode(request.values.partnerCode.value_or(QString()));
-  AppConfig::shared().setConfig(request.values);
+  services_.states().get<EKycStepOneNotifier>().setPartnerCode(request.values.partnerCode.value_or(QString()));
+  services_.config().setConfig(request.values);
   EKYC_LOG(Info) << "configuration stored; opening " << request.screenId.toStdString();
-  NavigatorHelper::pushReplacementNamed(request.screenId);
+  services_.navigation().pushReplacementNamed(request.screenId);
 }
 
 }  // namespace ekyc

@@ -15,6 +15,8 @@
 
 namespace ekyc {
 
+class Services;
+
 // A "set_config" message read and checked, not yet applied.
 struct SetConfigRequest {
   AppConfigValues values;
@@ -30,15 +32,18 @@ class SplashScreen : public QObject {
 public:
   static inline const QString kDefaultScreen = QStringLiteral("/step_one");
 
-  explicit SplashScreen(QObject* parent = nullptr);
+  explicit SplashScreen(Services& services, QObject* parent = nullptr);
   // Hands the cameras to step one and installs the "config" handler.
   void start(const std::vector<ekyc_sdk::CameraDescription>& cameras);
-  // start() with the camera list found at module start-up (QML pages).
-  Q_INVOKABLE void start();
+  // start() with the camera list found at module start-up.
+  void start();
 
   // Applies a checked configuration: partner code to step one, AppConfig,
   // then the replacement of the splash by the first screen.
   void apply(const SetConfigRequest& request);
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-SplashScreenNotifier::SplashScreenNotifier(QObject* parent) : QObject(parent) {}
+SplashScreenNotifier::SplashScreenNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

@@ -5,15 +5,20 @@
 
 namespace ekyc {
 
+class Services;
+
 class SplashScreenNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit SplashScreenNotifier(QObject* parent = nullptr);
+  explicit SplashScreenNotifier(Services& services, QObject* parent = nullptr);
 
   void setAppInForeground() { emit changed(); }
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-EKycStepFourNotifier::EKycStepFourNotifier(QObject* parent) : QObject(parent) {}
+EKycStepFourNotifier::EKycStepFourNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

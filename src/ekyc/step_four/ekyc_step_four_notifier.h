@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycStepFourNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit EKycStepFourNotifier(QObject* parent = nullptr);
+  explicit EKycStepFourNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

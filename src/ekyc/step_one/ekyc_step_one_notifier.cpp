@@ -6,19 +6,18 @@
 #include "api/step_four_api.h"
 #include "api/step_one_api.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
-#include "helpers/app_config.h"
-#include "helpers/app_data.h"
+#include "core/services.h"
+#include "helpers/dialogs.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "shell/closing_sequence.h"
 #include "shell/state_registry.h"
 #include "step_two/ekyc_step_two_notifier.h"
-#include "ui/alerts.h"
 
 namespace ekyc {
 
-EKycStepOneNotifier::EKycStepOneNotifier(QObject* parent) : QObject(parent) {}
+EKycStepOneNotifier::EKycStepOneNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 QString EKycStepOneNotifier::phoneT24() const {
   return m_stepOneResponseModel ? QString::fromStdString(m_stepOneResponseModel->data.phoneT24) : QString();
@@ -102,7 +101,7 @@ QString configured(const std::optional<QString>& v) { return v.value_or(QString(
 
 void EKycStepOneNotifier::callStepOne(bool isChangePhoneNumber) {
   setIsLoading(true);
-  const AppConfig& config = AppConfig::shared();
+  const AppConfig& config = services_.config();
   QPointer<EKycStepOneNotifier> self(this);
   auto done = [self](Result<api::StepOneResponseModel> result) {
     if (!self) return;
@@ -110,7 +109,7 @@ void EKycStepOneNotifier::callStepOne(bool isChangePhoneNumber) {
     if (result.ok()) self->onRegisterAnswer(result.value());
     self->setIsLoading(false);
   };
-  const api::StepOneApi api(this);
+  const api::StepOneApi api(services_, this);
   if (isChangePhoneNumber) {
     api.stepOneSubmitChangePhoneNumber(m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()),
                                        configured(config.campaignId()), std::move(done));
@@ -136,15 +135,15 @@ void EKycStepOneNotifier::onRegisterAnswer(const api::StepOneResponseModel& mode
   } else if (!model.data.jwt.empty()) {
     setStepOneResponseModel(model);
     setSessionToConfirmed(qs(model.data.sessionToConfirmed));
-    AppData::shared().setValue(qs(model.data.jwt));
-    StateRegistry::shared().get<EKycStepTwoNotifier>().setLastStep(qs(model.data.lastStep));
+    services_.data().setValue(qs(model.data.jwt));
+    services_.states().get<EKycStepTwoNotifier>().setLastStep(qs(model.data.lastStep));
     NavigatorHelper::pushNamed(QStringLiteral("/step_two"));
   }
 }
 
 void EKycStepOneNotifier::showChangePhoneDialog(const QString& phoneDB) {
   QPointer<EKycStepOneNotifier> self(this);
-  ui::AlertSpec spec;
+  AlertSpec spec;
   spec.key = QStringLiteral("alert_dialog_lead_02");
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs << QStringLiteral("Quý khách đã có bản ghi trước đó với số điện thoại ") + phoneDB +
@@ -153,17 +152,17 @@ void EKycStepOneNotifier::showChangePhoneDialog(const QString& phoneDB) {
                             if (self) self->callStepOne(true);
                           }});
   spec.actions.push_back({QStringLiteral("Tiếp tục sử dụng SĐT cũ"), {}});
-  ui::Alerts::show(spec);
+  Alerts::show(spec);
 }
 
 void EKycStepOneNotifier::resendOtp() {
-  if (!StateRegistry::shared().get<EKycOTPNotifier>().increaseResendOtpCount()) {
+  if (!services_.states().get<EKycOTPNotifier>().increaseResendOtpCount()) {
     NavigatorHelper::pop();
     return;
   }
-  const AppConfig& config = AppConfig::shared();
+  const AppConfig& config = services_.config();
   QPointer<EKycStepOneNotifier> self(this);
-  api::StepOneApi(this).stepOneSubmit(
+  api::StepOneApi(services_, this).stepOneSubmit(
       m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()), configured(config.campaignId()),
       [self](Result<api::StepOneResponseModel> result) {
         if (!self || !result.ok()) return;
@@ -177,12 +176,12 @@ void EKycStepOneNotifier::resendOtp() {
 }
 
 void EKycStepOneNotifier::resendOtpStepFour() {
-  if (!StateRegistry::shared().get<EKycOTPNotifier>().increaseResendOtpCount()) {
+  if (!services_.states().get<EKycOTPNotifier>().increaseResendOtpCount()) {
     NavigatorHelper::pop();
     return;
   }
   QPointer<EKycStepOneNotifier> self(this);
-  api::StepFourApi(this).registerOTPFinalStep([self](Result<api::StepOneResponseModel> result) {
+  api::StepFourApi(services_, this).registerOTPFinalStep([self](Result<api::StepOneResponseModel> result) {
     if (!self || !result.ok()) return;
     const auto& model = result.value();
     if (model.status == "SUCCESS") {
@@ -194,6 +193,6 @@ void EKycStepOneNotifier::resendOtpStepFour() {
   });
 }
 
-void EKycStepOneNotifier::back() { ClosingSequence::run(ClosingSequence::Return::PushSplash); }
+void EKycStepOneNotifier::back() { ClosingSequence::run(services_, ClosingSequence::Return::PushSplash); }
 
 }  // namespace ekyc

@@ -12,6 +12,8 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycStepOneNotifier : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -32,7 +34,7 @@ public:
       QStringLiteral("Định dạng số điện thoại không đúng, vui lòng thử lại.");
   static inline const QString kIdError = QStringLiteral("Số CMND không đúng định dạng");
 
-  explicit EKycStepOneNotifier(QObject* parent = nullptr);
+  explicit EKycStepOneNotifier(Services& services, QObject* parent = nullptr);
 
   const QString& phoneNumber() const { return m_phoneNumber; }
   const QString& phoneNumberError() const { return m_phoneNumberError; }
@@ -83,6 +85,7 @@ signals:
   void changed();
 
 private:
+  Services& services_;
   void onRegisterAnswer(const api::StepOneResponseModel& model);
 
   QString m_phoneNumber;

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-EKycStepThreeLivenessNotifier::EKycStepThreeLivenessNotifier(QObject* parent) : QObject(parent) {}
+EKycStepThreeLivenessNotifier::EKycStepThreeLivenessNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycStepThreeLivenessNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit EKycStepThreeLivenessNotifier(QObject* parent = nullptr);
+  explicit EKycStepThreeLivenessNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-EKycStepThreeNotifier::EKycStepThreeNotifier(QObject* parent) : QObject(parent) {}
+EKycStepThreeNotifier::EKycStepThreeNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

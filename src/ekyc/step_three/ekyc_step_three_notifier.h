@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycStepThreeNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit EKycStepThreeNotifier(QObject* parent = nullptr);
+  explicit EKycStepThreeNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -2,7 +2,7 @@
 
 namespace ekyc {
 
-EKycStepTwoNotifier::EKycStepTwoNotifier(QObject* parent) : QObject(parent) {}
+EKycStepTwoNotifier::EKycStepTwoNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 void EKycStepTwoNotifier::setLastStep(const QString& step) {
   m_lastStep = step;

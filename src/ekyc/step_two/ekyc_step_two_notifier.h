@@ -5,10 +5,12 @@
 
 namespace ekyc {
 
+class Services;
+
 class EKycStepTwoNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit EKycStepTwoNotifier(QObject* parent = nullptr);
+  explicit EKycStepTwoNotifier(Services& services, QObject* parent = nullptr);
 
   // The step at which an earlier registration stopped (resume rule).
   const QString& lastStep() const { return m_lastStep; }
@@ -18,6 +20,7 @@ signals:
   void changed();
 
 private:
+  Services& services_;
   QString m_lastStep;
 };
 

@@ -2,6 +2,6 @@
 
 namespace ekyc {
 
-FeeDetailModalNotifier::FeeDetailModalNotifier(QObject* parent) : QObject(parent) {}
+FeeDetailModalNotifier::FeeDetailModalNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
 }  // namespace ekyc

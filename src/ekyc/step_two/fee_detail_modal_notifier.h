@@ -5,13 +5,18 @@
 
 namespace ekyc {
 
+class Services;
+
 class FeeDetailModalNotifier : public QObject {
   Q_OBJECT
 public:
-  explicit FeeDetailModalNotifier(QObject* parent = nullptr);
+  explicit FeeDetailModalNotifier(Services& services, QObject* parent = nullptr);
 
 signals:
   void changed();
+
+private:
+  Services& services_;
 };
 
 }  // namespace ekyc

@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-#include "ui/alerts.h"
+#include "helpers/dialogs.h"
 
 namespace ekyc::ui {
 

@@ -4,7 +4,7 @@
 
 namespace ekyc::ui {
 
-NoticeSheet::NoticeSheet(QObject* parent) : QObject(parent) {}
+NoticeSheet::NoticeSheet(Notices& notices, QObject* parent) : QObject(parent), notices_(notices) {}
 
 void NoticeSheet::open(const QString& message, bool error) {
   sheets_.push_back({message, error});
@@ -21,7 +21,7 @@ void NoticeSheet::userClosed() {
   if (sheets_.empty()) return;
   sheets_.pop_back();
   emit changed();
-  ToastHelper::sheetClosed();
+  notices_.sheetClosed();
 }
 
 }  // namespace ekyc::ui

@@ -1,13 +1,17 @@
 #pragma once
 // The notice sheet of ToastHelper in the window: a bottom sheet holding the
 // message in a rounded box, red (error) or black at 70 % opacity.  A close by
-// the user (tap outside, drag down) is reported to ToastHelper.
+// the user (tap outside, drag down) is reported to the notices it draws.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "helpers/notice_presenter.h"
+
+namespace ekyc {
+class Notices;
+}
 
 namespace ekyc::ui {
 
@@ -21,7 +25,7 @@ class NoticeSheet : public QObject, public NoticePresenter {
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool error READ error NOTIFY changed)
 public:
-  explicit NoticeSheet(QObject* parent = nullptr);
+  explicit NoticeSheet(Notices& notices, QObject* parent = nullptr);
 
   void open(const QString& message, bool error) override;
   void close() override;
@@ -42,6 +46,7 @@ private:
     QString message;
     bool error;
   };
+  Notices& notices_;
   std::vector<Sheet> sheets_;
 };
 

@@ -43,7 +43,7 @@ public:
   void pushWithCallback(const QString& name, const QVariant& args, std::function<void()> onClosed) override;
 
   int depth() const { return static_cast<int>(entries_.size()); }
-  QString topRouteName() const { return entries_.empty() ? QString() : entries_.back().routeName; }
+  QString topRouteName() const override { return entries_.empty() ? QString() : entries_.back().routeName; }
   QStringList routeNames() const;
   // Screen url of the top page (tests).
   QString topUrl() const { return entries_.empty() ? QString() : entries_.back().url; }

@@ -3,48 +3,54 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-#include "helpers/app_config.h"
-#include "helpers/navigator_helper.h"
-#include "helpers/toast_helper.h"
-#include "shell/camera_list.h"
+#include "core/services.h"
+#include "shell/state_registry.h"
 #include "splash/splash_screen.h"
-#include "ui/alerts.h"
 
 namespace ekyc::ui {
 
 namespace {
-QPointer<UiServices> g_instance;
-}
+constexpr char kEngineProperty[] = "_ekycApp";
+}  // namespace
 
-UiServices::UiServices(EKycStepOneNotifier& stepOne, EKycOTPNotifier& otp, QObject* parent)
-    : QObject(parent), stepOne_(&stepOne), otp_(&otp) {
-  g_instance = this;
-  connect(&AppConfig::shared(), &AppConfig::changed, this, &UiServices::configChanged);
+UiServices::UiServices(Services& services, QObject* parent)
+    : QObject(parent), services_(services), notices_(services.notices()) {
+  connect(&services_.config(), &AppConfig::changed, this, &UiServices::configChanged);
+  services_.navigation().setNavigator(&pageStack_);
+  services_.notices().setPresenter(&notices_);
+  services_.dialogs().setPresenter(&alerts_);
 }
 
 UiServices::~UiServices() {
-  if (installed_) {
-    if (NavigatorHelper::navigator() == &pageStack_) NavigatorHelper::setNavigator(nullptr);
-    if (ToastHelper::presenter() == &notices_) ToastHelper::setPresenter(nullptr);
-    if (Alerts::presenter() == &alerts_) Alerts::setPresenter(nullptr);
-    if (LoadingOverlay::current() == &overlay_) LoadingOverlay::setCurrent(nullptr);
-  }
+  if (services_.navigation().navigator() == &pageStack_) services_.navigation().setNavigator(nullptr);
+  if (services_.notices().presenter() == &notices_) services_.notices().setPresenter(nullptr);
+  if (services_.dialogs().presenter() == &alerts_) services_.dialogs().setPresenter(nullptr);
 }
 
-UiServices* UiServices::instance() { return g_instance.data(); }
+void UiServices::attachTo(QQmlEngine* engine) { engine->setProperty(kEngineProperty, QVariant::fromValue<QObject*>(this)); }
 
-UiServices* UiServices::create(QQmlEngine*, QJSEngine*) {
-  UiServices* s = instance();
+UiServices* UiServices::of(QQmlEngine* engine) {
+  return engine ? qobject_cast<UiServices*>(engine->property(kEngineProperty).value<QObject*>()) : nullptr;
+}
+
+UiServices* UiServices::create(QQmlEngine* engine, QJSEngine*) {
+  UiServices* s = of(engine);
   // Owned by whoever built it, never by the engine.
   if (s) QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
   return s;
 }
 
-QColor UiServices::themeColor() const { return AppConfig::shared().getColor(); }
+QColor UiServices::themeColor() const { return services_.config().getColor(); }
 
-QString UiServices::logo() const { return AppConfig::shared().logo().value_or(QString()); }
+QString UiServices::logo() const { return services_.config().logo().value_or(QString()); }
 
-double UiServices::bannerHeight(double screenWidth) const { return AppConfig::shared().bannerHeight(screenWidth); }
+double UiServices::bannerHeight(double screenWidth) const { return services_.config().bannerHeight(screenWidth); }
+
+EKycStepOneNotifier* UiServices::stepOne() const { return &services_.states().get<EKycStepOneNotifier>(); }
+
+EKycOTPNotifier* UiServices::otp() const { return &services_.states().get<EKycOTPNotifier>(); }
+
+LoadingOverlay* UiServices::overlay() const { return &services_.overlay(); }
 
 void UiServices::setAnimations(bool on) {
   if (on == animations_) return;
@@ -52,21 +58,13 @@ void UiServices::setAnimations(bool on) {
   emit animationsChanged();
 }
 
-void UiServices::install() {
-  installed_ = true;
-  NavigatorHelper::setNavigator(&pageStack_);
-  ToastHelper::setPresenter(&notices_);
-  Alerts::setPresenter(&alerts_);
-  LoadingOverlay::setCurrent(&overlay_);
-}
-
 void UiServices::splashStarted(QObject* page) {
-  auto* splash = new SplashScreen(page);
-  splash->start(CameraList::get());
+  auto* splash = new SplashScreen(services_, page);
+  splash->start();
 }
 
-void UiServices::stepOnePageStarted() { stepOne_->setCameras(CameraList::get()); }
+void UiServices::stepOnePageStarted() { services_.states().get<EKycStepOneNotifier>().setCameras(services_.session().cameras); }
 
-void UiServices::closeTopPage() { NavigatorHelper::pop(); }
+void UiServices::closeTopPage() { services_.navigation().pop(); }
 
 }  // namespace ekyc::ui

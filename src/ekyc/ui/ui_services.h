@@ -1,9 +1,10 @@
 #pragma once
 // What the QML pages reach as the singleton EkycApp: the state objects of the
-// screens drawn here, the theme values of AppConfig, and the window services
-// (page stack, notice sheet, alert dialogs, loading overlay).  One instance is
-// built by whoever hosts the window (module, demo, shots, tests) and installed
-// as the navigator of NavigatorHelper and the presenter of ToastHelper/Alerts.
+// screens drawn here, the theme values of AppConfig, and the window parts
+// (page stack, notice sheet, alert dialogs, loading overlay).  One is built
+// per window over a services object; it attaches its page stack, notice
+// sheet and dialogs to those services for its lifetime, and the engine that
+// draws the window hands it out (attachTo).
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -11,14 +12,18 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/loading_overlay.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "ui/alert_controller.h"
-#include "ui/loading_overlay.h"
 #include "ui/notice_sheet.h"
 #include "ui/page_stack.h"
 
 class QQmlEngine;
 class QJSEngine;
+
+namespace ekyc {
+class Services;
+}
 
 namespace ekyc::ui {
 
@@ -33,33 +38,33 @@ class UiServices : public QObject {
   Q_PROPERTY(ekyc::ui::PageStack* pageStack READ pageStack CONSTANT)
   Q_PROPERTY(ekyc::ui::NoticeSheet* notices READ notices CONSTANT)
   Q_PROPERTY(ekyc::ui::AlertController* alerts READ alerts CONSTANT)
-  Q_PROPERTY(ekyc::ui::LoadingOverlay* overlay READ overlay CONSTANT)
+  Q_PROPERTY(ekyc::LoadingOverlay* overlay READ overlay CONSTANT)
   Q_PROPERTY(bool animations READ animations WRITE setAnimations NOTIFY animationsChanged)
 public:
-  UiServices(EKycStepOneNotifier& stepOne, EKycOTPNotifier& otp, QObject* parent = nullptr);
+  explicit UiServices(Services& services, QObject* parent = nullptr);
   ~UiServices() override;
 
-  // The instance the QML engine hands out (the last one built and alive).
-  static UiServices* instance();
-  static UiServices* create(QQmlEngine*, QJSEngine*);
+  // The instance attached to the engine that asks (QML singleton factory).
+  static UiServices* create(QQmlEngine* engine, QJSEngine*);
+  // Makes this the EkycApp of every page the engine loads.
+  void attachTo(QQmlEngine* engine);
+  static UiServices* of(QQmlEngine* engine);
+
+  Services& services() { return services_; }
 
   QColor themeColor() const;
   QString logo() const;
   Q_INVOKABLE double bannerHeight(double screenWidth) const;
 
-  EKycStepOneNotifier* stepOne() const { return stepOne_; }
-  EKycOTPNotifier* otp() const { return otp_; }
+  EKycStepOneNotifier* stepOne() const;
+  EKycOTPNotifier* otp() const;
   PageStack* pageStack() { return &pageStack_; }
   NoticeSheet* notices() { return &notices_; }
   AlertController* alerts() { return &alerts_; }
-  LoadingOverlay* overlay() { return &overlay_; }
+  LoadingOverlay* overlay() const;
 
   bool animations() const { return animations_; }
   void setAnimations(bool on);
-
-  // Makes this the navigator, notice presenter, alert presenter and overlay
-  // in force; the destructor removes them again.
-  void install();
 
   // Page hooks.
   // The splash page started: its logic (cameras to step one, the "config"
@@ -74,14 +79,11 @@ signals:
   void animationsChanged();
 
 private:
-  EKycStepOneNotifier* stepOne_;
-  EKycOTPNotifier* otp_;
+  Services& services_;
   PageStack pageStack_;
   NoticeSheet notices_;
   AlertController alerts_;
-  LoadingOverlay overlay_;
   bool animations_ = true;
-  bool installed_ = false;
 };
 
 }  // namespace ekyc::ui

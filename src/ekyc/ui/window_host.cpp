@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-#include "shell/closing_sequence.h"
+#include "core/services.h"
 #include "ui/fonts.h"
 #include "ui/ui_services.h"
 
@@ -37,7 +37,7 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 
 }  // namespace
 
-WindowHost::WindowHost(UiServices& services, QSize size, bool software) {
+WindowHost::WindowHost(UiServices& services, QSize size, bool software, WId parent) : services_(services) {
   static bool softwareSet = false;
   if (software && !softwareSet) {
     softwareSet = true;
@@ -45,10 +45,19 @@ WindowHost::WindowHost(UiServices& services, QSize size, bool software) {
   }
   installFonts();
   registerQmlModule();
-  services.install();
   view_ = std::make_unique<QQuickView>();
+  services.attachTo(view_->engine());
   view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   view_->setResizeMode(QQuickView::SizeRootObjectToView);
+  if (parent) {
+    hostWindow_.reset(QWindow::fromWinId(parent));
+    view_->setParent(hostWindow_.get());
+    view_->setPosition(0, 0);
+    if (hostWindow_->width() > 0 && hostWindow_->height() > 0) size = hostWindow_->size();
+    QQuickView* view = view_.get();
+    QObject::connect(hostWindow_.get(), &QWindow::widthChanged, view, [view](int w) { view->setWidth(w); });
+    QObject::connect(hostWindow_.get(), &QWindow::heightChanged, view, [view](int h) { view->setHeight(h); });
+  }
   view_->resize(size);
   view_->setColor(Qt::white);
   view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Ekyc/ui/qml/EkycRoot.qml")));
@@ -57,13 +66,13 @@ WindowHost::WindowHost(UiServices& services, QSize size, bool software) {
   if (QQuickItem* r = view_->rootObject()) {
     r->forceActiveFocus();
     QPointer<QQuickItem> rootItem(r);
-    ClosingSequence::setFocusClearer([rootItem] {
+    services.services().setFocusClearer([rootItem] {
       if (rootItem) rootItem->forceActiveFocus();
     });
   }
 }
 
-WindowHost::~WindowHost() { ClosingSequence::setFocusClearer({}); }
+WindowHost::~WindowHost() { services_.services().setFocusClearer({}); }
 
 QQmlEngine* WindowHost::engine() { return view_->engine(); }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Hosts the module's screens in one window: loads fonts, registers the QML
-// module, shows EkycRoot over a UiServices and opens the initial route.  The
-// demo, the shots tool and the UI tests all use it (offscreen for the last two).
+// module and shows EkycRoot over a UiServices.  ModuleRoot builds it.
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QWindow>
 #include <memory>
 
 class QQuickView;
@@ -21,8 +21,9 @@ void registerQmlModule();
 class WindowHost {
 public:
   // Builds the window at the given logical size; software rendering when
-  // `software` (offscreen grabs need no GPU).
-  WindowHost(UiServices& services, QSize size, bool software = false);
+  // `software` (offscreen grabs need no GPU).  With a native parent handle the
+  // window is placed inside the host's window and follows its size.
+  WindowHost(UiServices& services, QSize size, bool software = false, WId parent = 0);
   ~WindowHost();
 
   QQuickView* view() { return view_.get(); }
@@ -40,6 +41,8 @@ public:
   QImage grab();
 
 private:
+  UiServices& services_;
+  std::unique_ptr<QWindow> hostWindow_;  // the host's window, when embedded
   std::unique_ptr<QQuickView> view_;
   QString errors_;
 };

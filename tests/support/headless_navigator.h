@@ -1,7 +1,8 @@
 #pragma once
-// A page stack without drawing, for the headless demo and for tests of the
-// shell: pages are built from the route table and generator, the splash page
-// gets its logic object, and every change is reported.
+// A page stack without drawing, for tests of the shell: pages are built from
+// the route table and generator, the splash page gets its logic object, and
+// every change is reported.  Attaches itself as the navigator of the services
+// it is given for its lifetime.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,12 @@
 
 namespace ekyc {
 
+class Services;
+
 class HeadlessNavigator : public QObject, public Navigator {
   Q_OBJECT
 public:
-  explicit HeadlessNavigator(QObject* parent = nullptr);
+  explicit HeadlessNavigator(Services& services, QObject* parent = nullptr);
   ~HeadlessNavigator() override;
 
   void push(const QString& name, const QVariant& args) override;
@@ -25,6 +28,7 @@ public:
   void pop() override;
   void popUntil(const QString& name) override;
   void pushWithCallback(const QString& name, const QVariant& args, std::function<void()> onClosed) override;
+  QString topRouteName() const override { return pages_.empty() ? QString() : pages_.back().target.routeName; }
 
   int depth() const { return static_cast<int>(pages_.size()); }
   const RouteTarget* top() const { return pages_.empty() ? nullptr : &pages_.back().target; }
@@ -45,6 +49,7 @@ private:
   Page build(const QString& name, const QVariant& args);
   void closeTop();
   void announce();
+  Services& services_;
   std::vector<Page> pages_;
 };
 

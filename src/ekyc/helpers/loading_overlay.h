@@ -1,25 +1,22 @@
 #pragma once
 // The whole-window loading overlay: grey at 40 % with a centred spinner; while
-// it shows, taps and the back action do nothing.
+// it shows, taps and the back action do nothing.  One lives in the services
+// object; the window draws it.
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace ekyc::ui {
+namespace ekyc {
 
 class LoadingOverlay : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("provided by EkycApp")
+  QML_UNCREATABLE("one per module, reached through EkycApp.overlay")
   Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
 public:
   explicit LoadingOverlay(QObject* parent = nullptr) : QObject(parent) {}
   bool isVisible() const { return visible_; }
   Q_INVOKABLE void show() { set(true); }
   Q_INVOKABLE void hide() { set(false); }
-
-  // The overlay of the running module (nullptr before the window exists).
-  static LoadingOverlay* current();
-  static void setCurrent(LoadingOverlay* overlay);
 
 signals:
   void changed();
@@ -33,4 +30,4 @@ private:
   bool visible_ = false;
 };
 
-}  // namespace ekyc::ui
+}  // namespace ekyc

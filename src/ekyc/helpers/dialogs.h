@@ -1,13 +1,13 @@
 #pragma once
 // Modal alert dialogs raised by state objects (change-phone, existing-customer,
-// service message).  State objects describe the dialog; the screen layer draws
-// it.  Each action closes its dialog after running its own step.
+// service message).  State objects describe the dialog; the screens draw it.
+// Each action closes its dialog after running its own step.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-namespace ekyc::ui {
+namespace ekyc {
 
 struct AlertAction {
   QString title;
@@ -27,14 +27,22 @@ public:
   virtual void showAlert(const AlertSpec& spec) = 0;
 };
 
-// Process-wide entry point used by the state objects.
+// The dialogs of one services object.
+class Dialogs {
+public:
+  // Not owned; nullptr: alerts are logged and dropped.
+  void setPresenter(AlertPresenter* presenter) { presenter_ = presenter; }
+  AlertPresenter* presenter() const { return presenter_; }
+  void show(const AlertSpec& spec);
+
+private:
+  AlertPresenter* presenter_ = nullptr;
+};
+
+// The static form used by state objects: shows on the current services' Dialogs.
 class Alerts {
 public:
-  // Does not take ownership; nullptr removes the presenter (alerts are then
-  // logged and dropped).
-  static void setPresenter(AlertPresenter* presenter);
-  static AlertPresenter* presenter();
   static void show(const AlertSpec& spec);
 };
 
-}  // namespace ekyc::ui
+}  // namespace ekyc

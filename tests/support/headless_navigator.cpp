@@ -1,12 +1,17 @@
-#include "shell/headless_navigator.h"
+#include "headless_navigator.h"
 
+#include "core/services.h"
 #include "splash/splash_screen.h"
 
 namespace ekyc {
 
-HeadlessNavigator::HeadlessNavigator(QObject* parent) : QObject(parent) {}
+HeadlessNavigator::HeadlessNavigator(Services& services, QObject* parent) : QObject(parent), services_(services) {
+  services_.navigation().setNavigator(this);
+}
 
-HeadlessNavigator::~HeadlessNavigator() = default;
+HeadlessNavigator::~HeadlessNavigator() {
+  if (services_.navigation().navigator() == this) services_.navigation().setNavigator(nullptr);
+}
 
 HeadlessNavigator::Page HeadlessNavigator::build(const QString& name, const QVariant& args) {
   Page page;
@@ -28,7 +33,7 @@ void HeadlessNavigator::closeTop() {
 void HeadlessNavigator::push(const QString& name, const QVariant& args) {
   pages_.push_back(build(name, args));
   if (pages_.back().target.screen == QLatin1String("SplashScreen")) {
-    auto splash = std::make_unique<SplashScreen>();
+    auto splash = std::make_unique<SplashScreen>(services_);
     SplashScreen* s = splash.get();
     pages_.back().logic = std::move(splash);
     s->start();

@@ -1,0 +1,38 @@
+#include "test_services.h"
+
+namespace ekyc::testing {
+namespace {
+
+std::shared_ptr<platform::SimulatedCameraService> cameraPart(platform::Scheduler& clock,
+                                                             platform::CaptureStorage& storage) {
+  platform::SimulatedCameraOptions o;
+  o.scheduler = &clock;
+  o.storage = &storage;
+  return std::make_shared<platform::SimulatedCameraService>(o);
+}
+
+}  // namespace
+
+TestServices::TestServices(Platform platform, ModuleSettings settings, Time time)
+    : clockPart_(std::make_shared<platform::VirtualScheduler>()),
+      schedulerPart_(time == Time::Virtual ? std::shared_ptr<platform::Scheduler>(clockPart_)
+                                           : std::make_shared<platform::QtScheduler>()),
+      storagePart_(std::make_shared<platform::CaptureStorage>()),
+      camerasPart_(cameraPart(*schedulerPart_, *storagePart_)),
+      urlsPart_(std::make_shared<platform::SimulatedUrlOpener>()),
+      clock(*clockPart_),
+      cameras(*camerasPart_),
+      urls(*urlsPart_),
+      services(std::move(settings), [&] {
+        PlatformParts p;
+        p.scheduler = schedulerPart_;
+        p.storage = storagePart_;
+        p.cameras = camerasPart_;
+        p.urlOpener = urlsPart_;
+        p.audioPlayers = [] { return std::make_unique<platform::SimulatedAudioPlayer>(); };
+        p.webViews = [] { return std::make_unique<platform::SimulatedWebView>(); };
+        p.platform = platform;
+        return p;
+      }()) {}
+
+}  // namespace ekyc::testing
