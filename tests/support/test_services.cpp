@@ -29,7 +29,7 @@ TestServices::TestServices(Platform platform, ModuleSettings settings, Time time
         p.storage = storagePart_;
         p.cameras = camerasPart_;
         p.urlOpener = urlsPart_;
-        p.audioPlayers = [] { return std::make_unique<platform::SimulatedAudioPlayer>(); };
+        p.audioPlayers = std::make_shared<platform::SimulatedAudioPlayerFactory>(*schedulerPart_);
         p.webViews = [] { return std::make_unique<platform::SimulatedWebView>(); };
         p.platform = platform;
         return p;

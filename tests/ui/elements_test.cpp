@@ -21,11 +21,11 @@ protected:
   }
   std::unique_ptr<ElementWindow> load(const QString& body, QSize size = {360, 640}) {
     auto w = std::make_unique<ElementWindow>(
-        *app_, QStringLiteral("import QtQuick\nimport Ekyc\nItem { width: %1; height: %2\n%3\n}")
+        QStringLiteral("import QtQuick\nimport Ekyc\nItem { width: %1; height: %2\n%3\n}")
             .arg(size.width())
             .arg(size.height())
             .arg(body),
-        size);
+        size, app_.get());
     EXPECT_TRUE(w->errors().isEmpty()) << w->errors().toStdString();
     return w;
   }

@@ -70,11 +70,11 @@ QString textOf(QQuickItem* item) {
   return item->property("text").toString();
 }
 
-ElementWindow::ElementWindow(ui::UiServices& app, const QString& qml, QSize size) {
+ElementWindow::ElementWindow(const QString& qml, QSize size, ui::UiServices* app) {
   testApp();
   ui::registerQmlModule();
   view_ = std::make_unique<QQuickView>();
-  app.attachTo(view_->engine());
+  if (app) app->attachTo(view_->engine());
   view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   view_->resize(size);
   QQmlComponent component(view_->engine());

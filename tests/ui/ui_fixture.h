@@ -38,10 +38,10 @@ QString textOf(QQuickItem* item);
 ModuleSettings testSettings();
 
 // Loads one QML snippet (with "import Ekyc") in a window of the given size,
-// with app as its EkycApp.
+// with app (when given) as its EkycApp.
 class ElementWindow {
 public:
-  ElementWindow(ui::UiServices& app, const QString& qml, QSize size = {360, 640});
+  explicit ElementWindow(const QString& qml, QSize size = {360, 640}, ui::UiServices* app = nullptr);
   ~ElementWindow();
   QQuickItem* root() const { return root_; }
   QQuickItem* find(const QString& objectName) const;

@@ -26,6 +26,7 @@
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "platform/app_lifecycle.h"
 #include "platform/audio_player.h"
 #include "platform/camera_service.h"
 #include "platform/capture_storage.h"
@@ -45,7 +46,7 @@ struct PlatformParts {
   std::shared_ptr<platform::CaptureStorage> storage;  // private files of stills and videos
   std::shared_ptr<platform::CameraService> cameras;
   std::shared_ptr<platform::UrlOpener> urlOpener;
-  std::function<std::unique_ptr<platform::AudioPlayer>()> audioPlayers;
+  std::shared_ptr<platform::AudioPlayerFactory> audioPlayers;
   std::function<std::unique_ptr<platform::WebView>()> webViews;
   Platform platform = Platform::Other;
 
@@ -91,7 +92,10 @@ public:
   platform::CameraService& cameras() { return *parts_.cameras; }
   platform::CaptureStorage& storage() { return *parts_.storage; }
   platform::UrlOpener& urlOpener() { return *parts_.urlOpener; }
-  std::unique_ptr<platform::AudioPlayer> makeAudioPlayer() const { return parts_.audioPlayers(); }
+  std::unique_ptr<platform::AudioPlayer> makeAudioPlayer() const { return parts_.audioPlayers->create(); }
+  platform::AudioPlayerFactory& audioPlayers() { return *parts_.audioPlayers; }
+  // Resumed, inactive, paused: the capture pages release and reopen their camera by it.
+  platform::AppLifecycle& lifecycle() { return lifecycle_; }
   std::unique_ptr<platform::WebView> makeWebView() const { return parts_.webViews(); }
   bridge::HostChannels& channels() { return channels_; }
 
@@ -118,6 +122,7 @@ private:
   Notices notices_;
   Dialogs dialogs_;
   LoadingOverlay overlay_;
+  platform::AppLifecycle lifecycle_;
   std::function<void()> focusClearer_;
   std::unique_ptr<AppConfig> config_;
   std::unique_ptr<StateRegistry> states_;  // last: its objects use everything above

@@ -1,5 +1,7 @@
 #include "shell/module_root.h"
 
+#include <QGuiApplication>
+
 #include "shell/ekyc_module.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
@@ -8,6 +10,7 @@ namespace ekyc {
 
 ModuleRoot::ModuleRoot(Options options)
     : services_(std::make_unique<Services>(std::move(options.settings), std::move(options.parts))) {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) services_->lifecycle().follow(*app);
   ui_ = std::make_unique<ui::UiServices>(*services_);
   ui_->setAnimations(options.animations);
   window_ = std::make_unique<ui::WindowHost>(*ui_, options.size, options.softwareRendering, options.parentWindow);

@@ -4,20 +4,12 @@
 #include <QUrl>
 
 #include "common/log.h"
+#include "platform/qt_audio_player.h"
 #include "platform/qt_camera.h"
 #include "platform/simulated_camera.h"
 
 namespace ekyc {
 namespace {
-
-class LoggedAudioPlayer : public platform::AudioPlayer {
-public:
-  void play(const QString& asset) override {
-    EKYC_LOG(Info) << "sound prompt (no audio back end): " << asset.toStdString();
-  }
-  void stop() override {}
-  bool isPlaying() const override { return false; }
-};
 
 class BrowserWebView : public platform::WebView {
 public:
@@ -41,7 +33,7 @@ PlatformParts realPlatformParts() {
   parts.storage = std::make_shared<platform::CaptureStorage>();
   parts.cameras = std::make_shared<platform::QtCameraService>(parts.storage.get(), *parts.scheduler);
   parts.urlOpener = std::make_shared<platform::QtUrlOpener>();
-  parts.audioPlayers = [] { return std::make_unique<LoggedAudioPlayer>(); };
+  parts.audioPlayers = std::make_shared<platform::QtAudioPlayerFactory>();
   parts.webViews = [] { return std::make_unique<BrowserWebView>(); };
   parts.platform = PlatformInfo::current();
   return parts;
@@ -56,7 +48,7 @@ PlatformParts simulatedPlatformParts(std::shared_ptr<platform::Scheduler> schedu
   cameras.storage = parts.storage.get();
   parts.cameras = std::make_shared<platform::SimulatedCameraService>(cameras);
   parts.urlOpener = std::make_shared<platform::SimulatedUrlOpener>();
-  parts.audioPlayers = [] { return std::make_unique<platform::SimulatedAudioPlayer>(); };
+  parts.audioPlayers = std::make_shared<platform::SimulatedAudioPlayerFactory>(*parts.scheduler);
   parts.webViews = [] { return std::make_unique<platform::SimulatedWebView>(); };
   parts.platform = Platform::Other;
   return parts;

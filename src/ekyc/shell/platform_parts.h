@@ -5,9 +5,9 @@
 
 namespace ekyc {
 
-// This device's parts: real time on the Qt loop, the cameras through Qt
-// Multimedia (none is an empty list), private capture files, the system's URL
-// handlers, web pages in the system browser.  Sound prompts are logged.
+// This device's parts: real time on the Qt loop, the cameras and sound
+// through Qt Multimedia (no camera is an empty list), private capture files,
+// the system's URL handlers, web pages in the system browser.
 PlatformParts realPlatformParts();
 
 // Scripted stand-ins for the demo and the shots tool: two cameras (back "0"
