@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QTest>
 
+#include <QFile>
+
 #include "helpers/app_config.h"
+#include "shell/routes.h"
 #include "shell/state_registry.h"
 #include "ui/dropdown_entry.h"
 #include "test_services.h"
@@ -242,6 +245,23 @@ TEST_F(ElementsTest, SeparatorDrawsOneDashPerTenPointsEdgeToEdge) {
   ASSERT_EQ(dashes.size(), 9);
   EXPECT_DOUBLE_EQ(dashes.first()->x(), 0.0);
   EXPECT_DOUBLE_EQ(dashes.last()->x() + dashes.last()->width(), 95.0);
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+// A page row that names a file the QML module does not hold would open an
+// empty page at run time; the table is checked against the module here.
+TEST(PageTable, EveryPageFileOfTheTableIsInTheQmlModule) {
+  testApp();
+  for (const RouteEntry& e : kRouteTable) {
+    if (!e.qml) continue;
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Ekyc/") + QLatin1String(e.qml))) << e.name << " " << e.qml;
+  }
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Ekyc/") + QLatin1String(kOtpPageQml)));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
 #include "shell/platform_parts.h"
+#include "shell/state_registry.h"
 #include "standin_server.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "ui/ui_services.h"
@@ -141,7 +142,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
   }
   snap(QStringLiteral("step_one"));
 
-  auto& stepOne = *services.stepOne();
+  auto& stepOne = root.services().states().get<EKycStepOneNotifier>();
   say(QStringLiteral("user types phone %1 and ID 012345678901").arg(phone));
   stepOne.setPhoneNumber(phone);
   stepOne.setIdNumber(QStringLiteral("012345678901"));
@@ -155,7 +156,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
   }
   snap(QStringLiteral("otp"));
 
-  auto& otp = *services.otp();
+  auto& otp = root.services().states().get<EKycOTPNotifier>();
   say(QStringLiteral("user types the code %1").arg(code));
   otp.setOtp(code);
   snap(QStringLiteral("otp_code"));

@@ -2,8 +2,9 @@ import QtQuick
 import Ekyc
 
 // General text field.  The initial text and the error are taken when the
-// element is created; screens give it a fresh identity on every rebuild so it
-// shows the current state.  Typing hides the error at once.
+// element is created; screens give it a fresh identity each time their state
+// notifies (see EKycFreshFields), so it shows the current state.  Typing hides
+// the error at once.
 Column {
     id: root
     property string initialText

@@ -8,9 +8,7 @@ Rectangle {
     id: page
     objectName: "otpPage"
     property string kind: "OTP_STEP_ONE"
-    readonly property EKycOTPNotifier state: EkycApp.otp
-    readonly property EKycStepOneNotifier stepOne: EkycApp.stepOne
-    readonly property bool shortIntro: page.kind === "OTP_STEP_ONE" || page.stepOne.leadCode === "LEAD-01"
+    readonly property bool shortIntro: page.kind === "OTP_STEP_ONE" || EKycStepOneNotifier.leadCode === "LEAD-01"
 
     color: Theme.background
 
@@ -18,16 +16,16 @@ Rectangle {
         return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
     readonly property string introPlain: page.shortIntro
-        ? "Mã OTP đã được gửi về số điện thoại " + page.stepOne.phoneT24 + " Vui lòng nhập để tiếp tục"
-        : "Quý khách đã có thông tin đăng ký ở Tarvel với số điện thoại  " + page.stepOne.phoneT24
-          + " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại " + page.stepOne.phoneT24
+        ? "Mã OTP đã được gửi về số điện thoại " + EKycStepOneNotifier.phoneT24 + " Vui lòng nhập để tiếp tục"
+        : "Quý khách đã có thông tin đăng ký ở Tarvel với số điện thoại  " + EKycStepOneNotifier.phoneT24
+          + " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại " + EKycStepOneNotifier.phoneT24
           + " sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để được hỗ trợ"
     readonly property string introRich: page.shortIntro
         ? page.htmlEscape(page.introPlain)
         : page.htmlEscape("Quý khách đã có thông tin đăng ký ở Tarvel với số điện thoại  ")
-          + "<b>" + page.htmlEscape(page.stepOne.phoneT24) + "</b>"
+          + "<b>" + page.htmlEscape(EKycStepOneNotifier.phoneT24) + "</b>"
           + page.htmlEscape(" vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại ")
-          + "<b>" + page.htmlEscape(page.stepOne.phoneT24) + "</b>"
+          + "<b>" + page.htmlEscape(EKycStepOneNotifier.phoneT24) + "</b>"
           + page.htmlEscape(" sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để được hỗ trợ")
 
     OtpCountdown {
@@ -41,10 +39,10 @@ Rectangle {
     Component.onDestruction: countdown.stop()
 
     Connections {
-        target: page.state
-        function onChanged() {
-            if (codeEntry.input.text !== page.state.otp)
-                codeEntry.input.text = page.state.otp
+        target: EKycOTPNotifier
+        function onOtpChanged() {
+            if (codeEntry.input.text !== EKycOTPNotifier.otp)
+                codeEntry.input.text = EKycOTPNotifier.otp
         }
     }
 
@@ -53,9 +51,9 @@ Rectangle {
             return
         countdown.start()
         if (page.kind === "OTP_STEP_FOUR")
-            page.stepOne.resendOtpStepFour()
+            EKycStepOneNotifier.resendOtpStepFour()
         else
-            page.stepOne.resendOtp()
+            EKycStepOneNotifier.resendOtp()
     }
 
     // A tap outside the controls removes the keyboard focus.
@@ -106,10 +104,10 @@ Rectangle {
                 id: codeEntry
                 objectName: "otpEntry"
                 anchors.horizontalCenter: parent.horizontalCenter
-                code: page.state.otp
+                code: EKycOTPNotifier.otp
                 onCodeChanged2: (text) => {
-                    if (text !== page.state.otp)
-                        page.state.setOtp(text)
+                    if (text !== EKycOTPNotifier.otp)
+                        EKycOTPNotifier.setOtp(text)
                 }
             }
             Row {
@@ -165,7 +163,7 @@ Rectangle {
                     width: (parent.width - parent.spacing) / 2
                     title: "Quay lại"
                     onActionPressed: {
-                        page.state.clearData()
+                        EKycOTPNotifier.clearData()
                         EkycApp.closeTopPage()
                     }
                 }
@@ -173,13 +171,13 @@ Rectangle {
                     objectName: "confirmButton"
                     width: (parent.width - parent.spacing) / 2
                     title: "Tiếp tục"
-                    isEnabled: page.state.isOtpComplete
-                    isLoading: page.state.isLoading
+                    isEnabled: EKycOTPNotifier.isOtpComplete
+                    isLoading: EKycOTPNotifier.isLoading
                     onActionPressed: {
                         if (page.kind === "OTP_STEP_FOUR")
-                            page.state.stepFourConfirmOTP()
+                            EKycOTPNotifier.stepFourConfirmOTP()
                         else
-                            page.state.stepOneConfirmOTP()
+                            EKycOTPNotifier.stepOneConfirmOTP()
                     }
                 }
             }

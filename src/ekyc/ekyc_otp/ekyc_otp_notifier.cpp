@@ -18,16 +18,27 @@ namespace ekyc {
 
 EKycOTPNotifier::EKycOTPNotifier(Services& services, QObject* parent) : QObject(parent), services_(services) {}
 
+void EKycOTPNotifier::notifyListeners() {
+  if (m_otp != notified_.otp) emit otpChanged();
+  if (m_isOtpComplete != notified_.isOtpComplete) emit isOtpCompleteChanged();
+  if (m_isLoading != notified_.isLoading) emit isLoadingChanged();
+  if (m_wrongOtpCount != notified_.wrongOtpCount) emit wrongOtpCountChanged();
+  if (m_wrongOtpCountStepFour != notified_.wrongOtpCountStepFour) emit wrongOtpCountStepFourChanged();
+  if (m_resendOtpCount != notified_.resendOtpCount) emit resendOtpCountChanged();
+  notified_ = {m_otp, m_isOtpComplete, m_isLoading, m_wrongOtpCount, m_wrongOtpCountStepFour, m_resendOtpCount};
+  emit changed();
+}
+
 void EKycOTPNotifier::setOtp(const QString& text) {
   m_otp = text;
   m_isOtpComplete = text.size() == 6;
-  emit changed();
+  notifyListeners();
 }
 
 void EKycOTPNotifier::clearOtp() {
   m_otp.clear();
   m_isOtpComplete = false;
-  emit changed();
+  notifyListeners();
 }
 
 void EKycOTPNotifier::clearData() {
@@ -39,7 +50,7 @@ void EKycOTPNotifier::clearData() {
 
 void EKycOTPNotifier::setIsLoading(bool loading) {
   m_isLoading = loading;
-  emit changed();
+  notifyListeners();
 }
 
 void EKycOTPNotifier::increaseWrongCount(int& count) {
@@ -50,7 +61,7 @@ void EKycOTPNotifier::increaseWrongCount(int& count) {
     m_isOtpComplete = false;
     ToastHelper::showErrorWithCallback([] { NavigatorHelper::popUntil(QStringLiteral("/step_one")); });
   }
-  emit changed();
+  notifyListeners();
 }
 
 void EKycOTPNotifier::increaseWrongOtpCount() { increaseWrongCount(m_wrongOtpCount); }
@@ -61,7 +72,7 @@ bool EKycOTPNotifier::increaseResendOtpCount() {
   ++m_resendOtpCount;
   const bool allowed = m_resendOtpCount <= kLimit;
   if (!allowed) ToastHelper::showError(kTooManyTimes);
-  emit changed();
+  notifyListeners();
   return allowed;
 }
 
@@ -135,7 +146,7 @@ void EKycOTPNotifier::onStepOneAnswer(const api::StepOneConfirmOTPResponseModel&
 void EKycOTPNotifier::stepFourConfirmOTP() {
   if (m_otp.size() != 6) {
     ToastHelper::showError(kOtpLength);
-    emit changed();
+    notifyListeners();
     return;
   }
   setIsLoading(true);

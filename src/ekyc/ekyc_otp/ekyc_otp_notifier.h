@@ -1,8 +1,10 @@
 #pragma once
-// State of the OTP confirmation page (both modes): typed code, counters, busy flag.
+// State of the OTP confirmation page (both modes): typed code, counters, busy
+// flag.  changed() notifies the listeners; at each notification the change
+// signal of every property whose value differs from the last notification
+// goes out first (values stored without notifying reach bindings then).
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "api/models/response/step_four_response_models.h"
@@ -15,14 +17,12 @@ class Services;
 
 class EKycOTPNotifier : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("one instance, reached through EkycApp.otp")
-  Q_PROPERTY(QString otp READ otp NOTIFY changed)
-  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY changed)
-  Q_PROPERTY(int wrongOtpCountStepFour READ wrongOtpCountStepFour NOTIFY changed)
-  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY changed)
+  Q_PROPERTY(QString otp READ otp NOTIFY otpChanged)
+  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY isOtpCompleteChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY wrongOtpCountChanged)
+  Q_PROPERTY(int wrongOtpCountStepFour READ wrongOtpCountStepFour NOTIFY wrongOtpCountStepFourChanged)
+  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY resendOtpCountChanged)
 public:
   static constexpr int kLimit = 3;
   static inline const QString kTooManyTimes =
@@ -65,9 +65,16 @@ public:
 
 signals:
   void changed();
+  void otpChanged();
+  void isOtpCompleteChanged();
+  void isLoadingChanged();
+  void wrongOtpCountChanged();
+  void wrongOtpCountStepFourChanged();
+  void resendOtpCountChanged();
 
 private:
   Services& services_;
+  void notifyListeners();
   void increaseWrongCount(int& count);
   void onStepOneAnswer(const api::StepOneConfirmOTPResponseModel& model);
 
@@ -78,6 +85,13 @@ private:
   QString m_otp;
   bool m_isOtpComplete = false;
   std::optional<api::FinishResponseModel> m_finishResponseModel;
+  // The values as of the last notification.
+  struct Notified {
+    QString otp;
+    bool isOtpComplete = false;
+    bool isLoading = false;
+    int wrongOtpCount = 0, wrongOtpCountStepFour = 0, resendOtpCount = 0;
+  } notified_;
 };
 
 }  // namespace ekyc

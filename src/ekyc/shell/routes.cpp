@@ -15,12 +15,14 @@ RouteTarget resolveRoute(const QString& name, const QVariant& arguments) {
     t.routeName = name;
     t.screen = QString::fromLatin1(e->screen);
     t.getsCameras = e->getsCameras;
+    if (e->qml) t.qml = QString::fromLatin1(e->qml);
     t.arguments = arguments;
     return t;
   }
   if (name == QLatin1String("/otp_step_one") || name == QLatin1String("/otp_step_four")) {
     t.kind = RouteTarget::Kind::Otp;
     t.screen = QStringLiteral("EKycOtp");
+    t.qml = QString::fromLatin1(kOtpPageQml);
     t.otpKind = name == QLatin1String("/otp_step_one") ? QStringLiteral("OTP_STEP_ONE") : QStringLiteral("OTP_STEP_FOUR");
     return t;
   }

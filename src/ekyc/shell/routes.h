@@ -1,6 +1,12 @@
 #pragma once
-// The route table as data and the generator for names outside it.  The QML
-// page stack and the headless navigator both build pages from resolveRoute().
+// The route table as data and the generator for names outside it.  Each row
+// names the page's QML file (relative to the QML module, beside the feature's
+// C++); a row without one shows a placeholder until its page exists.  The QML
+// page stack builds pages from resolveRoute().
+//
+// A new page: its row here (or its file in the row that waits for it), its QML
+// file listed in src/ekyc/ui.cmake, and its state object in the registry table
+// (shell/state_registry.cpp) if it needs a new one.
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -11,27 +17,31 @@ struct RouteEntry {
   const char* name;
   const char* screen;  // screen type, e.g. "EKycStepOne"
   bool getsCameras;    // the screen is given the camera list
+  const char* qml;     // the page's file in the QML module; nullptr: not drawn yet
 };
 
 inline constexpr std::array<RouteEntry, 17> kRouteTable{{
-    {"/", "SplashScreen", true},
-    {"/step_one", "EKycStepOne", true},
-    {"/step_two", "EKycStepTwo", false},
-    {"/step_three", "EKycStepThree", false},
-    {"/capture_front_id", "CaptureFrontID", true},
-    {"/step_three_back_camera", "EKycStepThreeBackCamera", false},
-    {"/step_three_front_camera", "EKycStepThreeFrontCamera", false},
-    {"/step_three_liveness", "EKycStepThreeLiveness", false},
-    {"/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction", false},
-    {"/step_three_front_camera_review", "EKycStepThreeFrontCameraReview", false},
-    {"/step_three_back_camera_review", "EKycStepThreeBackCameraReview", false},
-    {"/step_four_point_one", "EKycStepFourPointOne", false},
-    {"/step_four_point_two", "EKycStepFourPointTwo", false},
-    {"/ekyc_contract", "EKycContract", false},
-    {"/success_page", "EKycSuccess", false},
-    {"/capture_liveness", "CaptureLiveness", true},
-    {"/ekyc_card_gift", "EKycCardGiftInfo", false},
+    {"/", "SplashScreen", true, "splash/SplashScreen.qml"},
+    {"/step_one", "EKycStepOne", true, "step_one/EKycStepOne.qml"},
+    {"/step_two", "EKycStepTwo", false, nullptr},
+    {"/step_three", "EKycStepThree", false, nullptr},
+    {"/capture_front_id", "CaptureFrontID", true, nullptr},
+    {"/step_three_back_camera", "EKycStepThreeBackCamera", false, nullptr},
+    {"/step_three_front_camera", "EKycStepThreeFrontCamera", false, nullptr},
+    {"/step_three_liveness", "EKycStepThreeLiveness", false, nullptr},
+    {"/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction", false, nullptr},
+    {"/step_three_front_camera_review", "EKycStepThreeFrontCameraReview", false, nullptr},
+    {"/step_three_back_camera_review", "EKycStepThreeBackCameraReview", false, nullptr},
+    {"/step_four_point_one", "EKycStepFourPointOne", false, nullptr},
+    {"/step_four_point_two", "EKycStepFourPointTwo", false, nullptr},
+    {"/ekyc_contract", "EKycContract", false, nullptr},
+    {"/success_page", "EKycSuccess", false, nullptr},
+    {"/capture_liveness", "CaptureLiveness", true, nullptr},
+    {"/ekyc_card_gift", "EKycCardGiftInfo", false, nullptr},
 }};
+
+// The OTP page the generator builds for "/otp_step_one" and "/otp_step_four".
+inline constexpr const char* kOtpPageQml = "ekyc_otp/EKycOtp.qml";
 
 inline constexpr const char* kInitialRoute = "/";
 
@@ -45,6 +55,7 @@ struct RouteTarget {
   Kind kind = Kind::NotFound;
   QString routeName;  // empty for generator pages
   QString screen;     // "EKycOtp" for Otp, empty for NotFound
+  QString qml;        // the page's file in the QML module; empty when not drawn yet
   bool getsCameras = false;
   QString otpKind;    // "OTP_STEP_ONE" or "OTP_STEP_FOUR"
   QString text;       // NotFound page text

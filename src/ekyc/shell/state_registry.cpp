@@ -1,5 +1,9 @@
 #include "shell/state_registry.h"
 
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QVariant>
+
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_liveness_notifier.h"
@@ -14,19 +18,47 @@
 #include "step_two/fee_detail_modal_notifier.h"
 
 namespace ekyc {
+namespace {
+
+constexpr char kEngineProperty[] = "_ekycStates";
+
+template <typename T>
+StateRegistry::Row row(const char* name) {
+  return {name, std::type_index(typeid(T)), [](Services& s) { return std::make_unique<T>(s); },
+          [](const char* uri, const char* qmlName) {
+            qmlRegisterSingletonType<T>(uri, 1, 0, qmlName, [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+              StateRegistry* registry = StateRegistry::of(engine);
+              if (!registry) return nullptr;
+              T* object = &registry->get<T>();
+              // Owned by the registry, never by the engine.
+              QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+              return object;
+            });
+          }};
+}
+
+// The state objects, in their fixed order.
+const std::vector<StateRegistry::Row>& table() {
+  static const std::vector<StateRegistry::Row> rows = {
+      row<SplashScreenNotifier>("SplashScreenNotifier"),
+      row<EKycStepOneNotifier>("EKycStepOneNotifier"),
+      row<EKycOTPNotifier>("EKycOTPNotifier"),
+      row<FeeDetailModalNotifier>("FeeDetailModalNotifier"),
+      row<EKycStepTwoNotifier>("EKycStepTwoNotifier"),
+      row<EKycStepFourNotifier>("EKycStepFourNotifier"),
+      row<EKycStepThreeNotifier>("EKycStepThreeNotifier"),
+      row<EKycStepThreeLivenessNotifier>("EKycStepThreeLivenessNotifier"),
+      row<CaptureFrontIDNotifier>("CaptureFrontIDNotifier"),
+      row<CaptureBackIDNotifier>("CaptureBackIDNotifier"),
+      row<CaptureLivenessNotifier>("CaptureLivenessNotifier"),
+  };
+  return rows;
+}
+
+}  // namespace
 
 StateRegistry::StateRegistry(Services& services) : services_(services) {
-  add<SplashScreenNotifier>("SplashScreenNotifier");
-  add<EKycStepOneNotifier>("EKycStepOneNotifier");
-  add<EKycOTPNotifier>("EKycOTPNotifier");
-  add<FeeDetailModalNotifier>("FeeDetailModalNotifier");
-  add<EKycStepTwoNotifier>("EKycStepTwoNotifier");
-  add<EKycStepFourNotifier>("EKycStepFourNotifier");
-  add<EKycStepThreeNotifier>("EKycStepThreeNotifier");
-  add<EKycStepThreeLivenessNotifier>("EKycStepThreeLivenessNotifier");
-  add<CaptureFrontIDNotifier>("CaptureFrontIDNotifier");
-  add<CaptureBackIDNotifier>("CaptureBackIDNotifier");
-  add<CaptureLivenessNotifier>("CaptureLivenessNotifier");
+  for (const Row& r : table()) entries_.push_back({&r, {}});
 }
 
 // Objects go in reverse table order: later rows may use earlier ones.
@@ -36,8 +68,8 @@ StateRegistry::~StateRegistry() {
 
 QObject* StateRegistry::lookup(std::type_index type) {
   for (Entry& e : entries_) {
-    if (e.type != type) continue;
-    if (!e.object) e.object = e.make(services_);
+    if (e.row->type != type) continue;
+    if (!e.object) e.object = e.row->make(services_);
     return e.object.get();
   }
   return nullptr;
@@ -45,26 +77,39 @@ QObject* StateRegistry::lookup(std::type_index type) {
 
 QObject* StateRegistry::adopt(std::type_index type, std::unique_ptr<QObject> object) {
   EKYC_LOG(Warning) << "state object " << type.name() << " is not in the registry's table";
-  entries_.push_back({QString::fromLatin1(type.name()), type, {}, std::move(object)});
+  adopted_.push_back(std::make_unique<Row>(Row{type.name(), type, {}, {}}));
+  entries_.push_back({adopted_.back().get(), std::move(object)});
   return entries_.back().object.get();
 }
 
 QObject* StateRegistry::byName(const QString& typeName) {
   for (Entry& e : entries_)
-    if (e.name == typeName) return lookup(e.type);
+    if (typeName == QLatin1String(e.row->name)) return lookup(e.row->type);
   return nullptr;
 }
 
 bool StateRegistry::isCreated(const QString& typeName) const {
   for (const Entry& e : entries_)
-    if (e.name == typeName) return e.object != nullptr;
+    if (typeName == QLatin1String(e.row->name)) return e.object != nullptr;
   return false;
 }
 
 QStringList StateRegistry::typeNames() const {
   QStringList out;
-  for (const Entry& e : entries_) out << e.name;
+  for (const Entry& e : entries_) out << QString::fromLatin1(e.row->name);
   return out;
+}
+
+void StateRegistry::attachTo(QQmlEngine* engine) {
+  engine->setProperty(kEngineProperty, QVariant::fromValue<void*>(this));
+}
+
+StateRegistry* StateRegistry::of(QQmlEngine* engine) {
+  return engine ? static_cast<StateRegistry*>(engine->property(kEngineProperty).value<void*>()) : nullptr;
+}
+
+void StateRegistry::registerQmlSingletons(const char* uri) {
+  for (const Row& r : table()) r.registerQml(uri, r.name);
 }
 
 }  // namespace ekyc

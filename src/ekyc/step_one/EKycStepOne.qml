@@ -1,32 +1,16 @@
 import QtQuick
 import Ekyc
 
-// Step one: phone number and ID number, then the register call.  The page is
-// rebuilt whenever the step-one state notifies; both fields are then created
-// afresh from the state.
+// Step one: phone number and ID number, then the register call.  The busy
+// flag and the phone error follow the state's properties; the two text fields
+// take their text and error only when created, so they are made afresh each
+// time the state notifies.
 Rectangle {
     id: page
     objectName: "stepOnePage"
     color: Theme.background
 
-    readonly property EKycStepOneNotifier state: EkycApp.stepOne
-    property int generation: 0
-    // True while the fields are being replaced: their loss of focus then is
-    // not a user leaving the field.
-    property bool rebuilding: false
-
-    function rebuild() {
-        page.rebuilding = true
-        page.generation++
-        page.rebuilding = false
-    }
-
     Component.onCompleted: EkycApp.stepOnePageStarted()
-
-    Connections {
-        target: page.state
-        function onChanged() { Qt.callLater(page.rebuild) }
-    }
 
     // A tap outside the fields removes the keyboard focus.
     MouseArea {
@@ -57,37 +41,38 @@ Rectangle {
             EKycStepIndicator {
                 objectName: "stepIndicator"
                 currentStep: 1
-                onBackPressed: page.state.back()
+                onBackPressed: EKycStepOneNotifier.back()
             }
-            Repeater {
-                model: [page.generation]
-                Column {
-                    x: Theme.margin
-                    width: page.width - 2 * Theme.margin
+            EKycFreshFields {
+                id: freshFields
+                objectName: "fields"
+                x: Theme.margin
+                width: page.width - 2 * Theme.margin
+                notifier: EKycStepOneNotifier
+                fields: Column {
                     spacing: 16
-
                     EKycEditTextPhoneNumber {
                         objectName: "phoneField"
                         width: parent.width
-                        initialText: page.state.phoneNumber
-                        errorText: page.state.phoneNumberError
-                        onTextCallback: (text) => page.state.setPhoneNumber(text)
+                        initialText: EKycStepOneNotifier.phoneNumber
+                        errorText: EKycStepOneNotifier.phoneNumberError
+                        onTextCallback: (text) => EKycStepOneNotifier.setPhoneNumber(text)
                         onEditTextLostFocus: {
-                            if (!page.rebuilding)
-                                page.state.validatePhoneNumber()
+                            if (!freshFields.renewing)
+                                EKycStepOneNotifier.validatePhoneNumber()
                         }
                     }
                     EKycEditText {
                         objectName: "idField"
                         width: parent.width
-                        initialText: page.state.idNumber
-                        errorText: page.state.idNumberError
+                        initialText: EKycStepOneNotifier.idNumber
+                        errorText: EKycStepOneNotifier.idNumberError
                         title: "Nhập số CMND / CCCD"
                         subTitle: "Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự"
                         hintText: "187xxxxxxx"
                         inputKind: "number"
                         maxLength: 12
-                        onTextCallback: (text) => page.state.setIdNumber(text)
+                        onTextCallback: (text) => EKycStepOneNotifier.setIdNumber(text)
                     }
                 }
             }
@@ -97,8 +82,8 @@ Rectangle {
                 width: page.width - 2 * Theme.margin
                 title: "Tiếp tục"
                 isEnabled: true
-                isLoading: page.state.isLoading
-                onActionPressed: page.state.onSubmit()
+                isLoading: EKycStepOneNotifier.isLoading
+                onActionPressed: EKycStepOneNotifier.onSubmit()
             }
         }
     }

@@ -28,43 +28,44 @@ bool EKycStepOneNotifier::isValidPhone(const QString& phone) {
   return phone.size() == kPhoneLength && pattern.match(phone).hasMatch();
 }
 
+// Texts shorter than the full length are stored without notifying the
+// listeners; their change signals still tell bindings the new value.
 void EKycStepOneNotifier::setPhoneNumber(const QString& text) {
   if (text.size() > kPhoneLength) return;
-  m_phoneNumber = text;
+  store(m_phoneNumber, text, &EKycStepOneNotifier::phoneNumberChanged);
   if (text.size() == kPhoneLength) {
-    m_phoneNumberError.clear();
+    store(m_phoneNumberError, QString(), &EKycStepOneNotifier::phoneNumberErrorChanged);
     emit changed();
   }
 }
 
 void EKycStepOneNotifier::setIdNumber(const QString& text) {
-  m_idNumberError.clear();
+  store(m_idNumberError, QString(), &EKycStepOneNotifier::idNumberErrorChanged);
   if (text.size() > kIdMaxLength) return;
-  m_idNumber = text;
-  if (text.size() == kIdMaxLength) {
-    m_idNumberError.clear();
-    emit changed();
-  }
+  store(m_idNumber, text, &EKycStepOneNotifier::idNumberChanged);
+  if (text.size() == kIdMaxLength) emit changed();
 }
 
 void EKycStepOneNotifier::validatePhoneNumber() {
   if (isValidPhone(m_phoneNumber)) return;
-  m_phoneNumberError = kPhoneError;
+  store(m_phoneNumberError, kPhoneError, &EKycStepOneNotifier::phoneNumberErrorChanged);
   emit changed();
 }
 
 void EKycStepOneNotifier::setPartnerCode(const QString& code) {
-  m_partnerCode = code;
+  store(m_partnerCode, code, &EKycStepOneNotifier::partnerCodeChanged);
   emit changed();
 }
 
 void EKycStepOneNotifier::setIsLoading(bool loading) {
-  m_isLoading = loading;
+  store(m_isLoading, loading, &EKycStepOneNotifier::isLoadingChanged);
   emit changed();
 }
 
 void EKycStepOneNotifier::setStepOneResponseModel(const api::StepOneResponseModel& model) {
+  const QString before = phoneT24();
   m_stepOneResponseModel = model;
+  if (phoneT24() != before) emit phoneT24Changed();
   emit changed();
 }
 
@@ -74,18 +75,18 @@ void EKycStepOneNotifier::setSessionToConfirmed(const QString& session) {
 }
 
 void EKycStepOneNotifier::setLeadCode(const QString& code) {
-  m_leadCode = code;
+  store(m_leadCode, code, &EKycStepOneNotifier::leadCodeChanged);
   emit changed();
 }
 
 void EKycStepOneNotifier::onSubmit() {
   if (!isValidPhone(m_phoneNumber)) {
-    m_phoneNumberError = kPhoneError;
+    store(m_phoneNumberError, kPhoneError, &EKycStepOneNotifier::phoneNumberErrorChanged);
     emit changed();
     return;
   }
   if (m_idNumber.size() != 9 && m_idNumber.size() != kIdMaxLength) {
-    m_idNumberError = kIdError;
+    store(m_idNumberError, kIdError, &EKycStepOneNotifier::idNumberErrorChanged);
     emit changed();
     return;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // State of step one (phone and ID number, register call, OTP session); outlives
-// the page and is read by the OTP page and the later steps.
+// the page and is read by the OTP page and the later steps.  Each property has
+// its change signal; changed() is the notification of the listeners (a page
+// rebuild), sent only where step one notifies.
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
@@ -16,17 +17,15 @@ class Services;
 
 class EKycStepOneNotifier : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("one instance, reached through EkycApp.stepOne")
-  Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY changed)
-  Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY changed)
-  Q_PROPERTY(QString idNumber READ idNumber NOTIFY changed)
-  Q_PROPERTY(QString idNumberError READ idNumberError NOTIFY changed)
-  Q_PROPERTY(QString partnerCode READ partnerCode NOTIFY changed)
-  Q_PROPERTY(QString leadCode READ leadCode NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY phoneNumberChanged)
+  Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY phoneNumberErrorChanged)
+  Q_PROPERTY(QString idNumber READ idNumber NOTIFY idNumberChanged)
+  Q_PROPERTY(QString idNumberError READ idNumberError NOTIFY idNumberErrorChanged)
+  Q_PROPERTY(QString partnerCode READ partnerCode NOTIFY partnerCodeChanged)
+  Q_PROPERTY(QString leadCode READ leadCode NOTIFY leadCodeChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
   // data.phoneT24 of the last successful register answer ("" before one).
-  Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY changed)
+  Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY phoneT24Changed)
 public:
   static constexpr int kPhoneLength = 10;
   static constexpr int kIdMaxLength = 12;
@@ -83,9 +82,23 @@ public:
 
 signals:
   void changed();
+  void phoneNumberChanged();
+  void phoneNumberErrorChanged();
+  void idNumberChanged();
+  void idNumberErrorChanged();
+  void partnerCodeChanged();
+  void leadCodeChanged();
+  void isLoadingChanged();
+  void phoneT24Changed();
 
 private:
   Services& services_;
+  // Stores a value; its change signal goes out when the value differs.
+  template <typename T> void store(T& field, T value, void (EKycStepOneNotifier::*signal)()) {
+    if (field == value) return;
+    field = std::move(value);
+    emit(this->*signal)();
+  }
   void onRegisterAnswer(const api::StepOneResponseModel& model);
 
   QString m_phoneNumber;

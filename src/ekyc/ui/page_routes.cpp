@@ -4,18 +4,7 @@
 namespace ekyc::ui {
 
 namespace {
-
 const QString kBase = QStringLiteral("qrc:/qt/qml/Ekyc/");
-
-// Screens drawn so far; every other screen of the table shows a placeholder
-// with its route name until its page exists.
-QString urlOfScreen(const QString& screen) {
-  if (screen == QLatin1String("SplashScreen")) return kBase + QStringLiteral("splash/SplashScreen.qml");
-  if (screen == QLatin1String("EKycStepOne")) return kBase + QStringLiteral("step_one/EKycStepOne.qml");
-  if (screen == QLatin1String("EKycOtp")) return kBase + QStringLiteral("ekyc_otp/EKycOtp.qml");
-  return {};
-}
-
 }  // namespace
 
 PageSpec resolvePage(const QString& name) {
@@ -24,7 +13,7 @@ PageSpec resolvePage(const QString& name) {
   spec.routeName = target.routeName;
   switch (target.kind) {
     case RouteTarget::Kind::Otp:
-      spec.url = urlOfScreen(QStringLiteral("EKycOtp"));
+      spec.url = kBase + target.qml;
       spec.properties.insert(QStringLiteral("kind"), target.otpKind);
       break;
     case RouteTarget::Kind::NotFound:
@@ -32,8 +21,10 @@ PageSpec resolvePage(const QString& name) {
       spec.properties.insert(QStringLiteral("askedName"), name);
       break;
     case RouteTarget::Kind::Screen:
-      spec.url = urlOfScreen(target.screen);
-      if (spec.url.isEmpty()) {
+      if (!target.qml.isEmpty()) {
+        spec.url = kBase + target.qml;
+      } else {
+        // A page of the table that is not drawn yet shows its route name.
         spec.url = kBase + QStringLiteral("ui/qml/PlaceholderPage.qml");
         spec.properties.insert(QStringLiteral("routeName"), target.routeName);
         spec.properties.insert(QStringLiteral("screenName"), target.screen);

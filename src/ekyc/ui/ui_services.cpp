@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "shell/state_registry.h"
 #include "splash/splash_screen.h"
+#include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc::ui {
 
@@ -27,7 +28,10 @@ UiServices::~UiServices() {
   if (services_.dialogs().presenter() == &alerts_) services_.dialogs().setPresenter(nullptr);
 }
 
-void UiServices::attachTo(QQmlEngine* engine) { engine->setProperty(kEngineProperty, QVariant::fromValue<QObject*>(this)); }
+void UiServices::attachTo(QQmlEngine* engine) {
+  engine->setProperty(kEngineProperty, QVariant::fromValue<QObject*>(this));
+  services_.states().attachTo(engine);
+}
 
 UiServices* UiServices::of(QQmlEngine* engine) {
   return engine ? qobject_cast<UiServices*>(engine->property(kEngineProperty).value<QObject*>()) : nullptr;
@@ -45,10 +49,6 @@ QColor UiServices::themeColor() const { return services_.config().getColor(); }
 QString UiServices::logo() const { return services_.config().logo().value_or(QString()); }
 
 double UiServices::bannerHeight(double screenWidth) const { return services_.config().bannerHeight(screenWidth); }
-
-EKycStepOneNotifier* UiServices::stepOne() const { return &services_.states().get<EKycStepOneNotifier>(); }
-
-EKycOTPNotifier* UiServices::otp() const { return &services_.states().get<EKycOTPNotifier>(); }
 
 LoadingOverlay* UiServices::overlay() const { return &services_.overlay(); }
 

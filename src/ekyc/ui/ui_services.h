@@ -1,19 +1,18 @@
 #pragma once
-// What the QML pages reach as the singleton EkycApp: the state objects of the
-// screens drawn here, the theme values of AppConfig, and the window parts
-// (page stack, notice sheet, alert dialogs, loading overlay).  One is built
-// per window over a services object; it attaches its page stack, notice
-// sheet and dialogs to those services for its lifetime, and the engine that
-// draws the window hands it out (attachTo).
+// What the QML pages reach as the singleton EkycApp: the theme values of
+// AppConfig and the window parts (page stack, notice sheet, alert dialogs,
+// loading overlay).  The state objects are singletons of their own (see
+// StateRegistry).  One is built per window over a services object; it
+// attaches its page stack, notice sheet and dialogs to those services for its
+// lifetime, and the engine that draws the window hands it and the services'
+// state objects out (attachTo).
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/loading_overlay.h"
-#include "step_one/ekyc_step_one_notifier.h"
 #include "ui/alert_controller.h"
 #include "ui/notice_sheet.h"
 #include "ui/page_stack.h"
@@ -33,8 +32,6 @@ class UiServices : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QColor themeColor READ themeColor NOTIFY configChanged)
   Q_PROPERTY(QString logo READ logo NOTIFY configChanged)
-  Q_PROPERTY(ekyc::EKycStepOneNotifier* stepOne READ stepOne CONSTANT)
-  Q_PROPERTY(ekyc::EKycOTPNotifier* otp READ otp CONSTANT)
   Q_PROPERTY(ekyc::ui::PageStack* pageStack READ pageStack CONSTANT)
   Q_PROPERTY(ekyc::ui::NoticeSheet* notices READ notices CONSTANT)
   Q_PROPERTY(ekyc::ui::AlertController* alerts READ alerts CONSTANT)
@@ -56,8 +53,6 @@ public:
   QString logo() const;
   Q_INVOKABLE double bannerHeight(double screenWidth) const;
 
-  EKycStepOneNotifier* stepOne() const;
-  EKycOTPNotifier* otp() const;
   PageStack* pageStack() { return &pageStack_; }
   NoticeSheet* notices() { return &notices_; }
   AlertController* alerts() { return &alerts_; }

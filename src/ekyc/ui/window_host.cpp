@@ -8,6 +8,7 @@
 #include <QSGRendererInterface>
 
 #include "core/services.h"
+#include "shell/state_registry.h"
 #include "ui/fonts.h"
 #include "ui/ui_services.h"
 
@@ -21,6 +22,7 @@ void registerQmlModule() {
   if (done) return;
   done = true;
   qml_register_types_Ekyc();
+  StateRegistry::registerQmlSingletons("Ekyc");
 }
 
 namespace {
