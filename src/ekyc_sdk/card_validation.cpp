@@ -36,8 +36,11 @@ struct CardValidation::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
-  void fail(const char* why) {
+  std::string lastFailure;  // why the last check gave no class; empty after a class
+
+  void fail(std::string why) {
     EKYC_LOG(Warning) << "card check failed: " << why;
+    lastFailure = std::move(why);
     callback.takePicture(std::nullopt, std::nullopt, false);
   }
 };
@@ -63,11 +66,10 @@ void CardValidation::detect(const CameraImage& cameraImage) {
 }
 
 void CardValidation::detectFromFile(const std::string& path) {
-  auto bytes = jpeg::readFile(path);
-  if (!bytes) return impl_->fail("picture file unreadable");
-  std::optional<RgbImage> image = jpeg::decode(*bytes, /*applyOrientation=*/true);
-  if (!image) return impl_->fail("picture not decodable");
-  detectImage(ImageUtils::cropImage(*image, impl_->sdkConfig));
+  // A damaged picture is refused here, so it is never classified nor uploaded.
+  jpeg::Decoded picture = jpeg::readPicture(path);
+  if (!picture) return impl_->fail(picture.error);
+  detectImage(ImageUtils::cropImage(*picture.image, impl_->sdkConfig));
 }
 
 void CardValidation::detectImage(std::optional<RgbImage> image) {
@@ -79,6 +81,7 @@ void CardValidation::detectImage(std::optional<RgbImage> image) {
   if (!v) return impl_->fail("card model output has no usable class");
   RgbImage resized = ImageUtils::resize(*image);
   if (resized.empty()) return impl_->fail("crop not resizable");
+  impl_->lastFailure.clear();
   impl_->callback.takePicture(std::move(resized), v->cardClass, v->isValid);
 }
 
@@ -86,6 +89,7 @@ void CardValidation::changeCamera(const CameraDescription& camera) { impl_->sdkC
 const SdkConfig& CardValidation::sdkConfig() const { return impl_->sdkConfig; }
 bool CardValidation::isModelReady() const { return impl_->modelLoaded; }
 bool CardValidation::loadFinished() const { return impl_->loadDone; }
+const std::string& CardValidation::lastFailure() const { return impl_->lastFailure; }
 
 bool CardValidation::validation(CardValidationClass c, ValidationStep step) {
   using C = CardValidationClass;

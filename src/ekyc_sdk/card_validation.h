@@ -35,7 +35,9 @@ public:
 
   // Checks one camera frame (YUV 4:2:0 or BGRA 8888).
   void detect(const CameraImage& cameraImage);
-  // Checks a JPEG picture file, turned upright by its EXIF orientation.
+  // Checks a JPEG picture file, turned upright by its EXIF orientation.  A
+  // picture that does not decode whole (see image/jpeg.h) reports
+  // takePicture(nothing, nothing, false).
   void detectFromFile(const std::string& path);
   // Checks an image already cropped to the capture frame; no image reports
   // takePicture(nothing, nothing, false).
@@ -45,6 +47,9 @@ public:
   const SdkConfig& sdkConfig() const;
   bool isModelReady() const;
   bool loadFinished() const;
+  // Why the last check reported no class ("damaged picture: ...", "card model
+  // not loaded", ...); empty when it reported one.
+  const std::string& lastFailure() const;
 
   // The class of the scores for the expected side: first maximum, acceptability,
   // and a valid card of the other side replaced by invalid_SIDE.  No value for

@@ -117,27 +117,34 @@ TEST_F(CardEngineTest, FailuresReportNoImageNoClassNotValid) {
   const std::string garbage = (dir.path() / "garbage.jpg").string();
   const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
   jpeg::writeFile(garbage, junk);
+  // A valid card front (red) cut short: whole, it would pass and be uploaded.
+  const std::string cut = (dir.path() / "cut.jpg").string();
+  const std::vector<std::uint8_t> red = jpeg::encode(test::solidImage(720, 1280, RgbImage::pack(230, 20, 20)));
+  jpeg::writeFile(cut, std::vector<std::uint8_t>(red.begin(), red.begin() + static_cast<std::ptrdiff_t>(red.size() / 3)));
   CameraImage badFrame = makeYuv420Frame(test::solidImage(64, 64, 0xFF0000FFu));
   badFrame.planes[0].bytes.pop_back();
-  const struct { const char* name; std::function<void()> run; } cases[] = {
-      {"undecodable file", [&] { engine->detectFromFile(garbage); }},
-      {"missing file", [&] { engine->detectFromFile((dir.path() / "none.jpg").string()); }},
-      {"no image", [&] { engine->detectImage(std::nullopt); }},
-      {"empty image", [&] { engine->detectImage(RgbImage{}); }},
+  const struct { const char* name; std::function<void()> run; const char* reason; } cases[] = {
+      {"undecodable file", [&] { engine->detectFromFile(garbage); }, "not a JPEG picture"},
+      {"file cut short", [&] { engine->detectFromFile(cut); }, "damaged picture: Premature end of JPEG file"},
+      {"missing file", [&] { engine->detectFromFile((dir.path() / "none.jpg").string()); }, "cannot read"},
+      {"no image", [&] { engine->detectImage(std::nullopt); }, "no image"},
+      {"empty image", [&] { engine->detectImage(RgbImage{}); }, "no image"},
       {"image shorter than its size", [&] {
          RgbImage broken(640, 480);
          broken.pixels.resize(100);
          engine->detectImage(broken);
-       }},
-      {"short frame", [&] { engine->detect(badFrame); }},
+       }, "no image"},
+      {"short frame", [&] { engine->detect(badFrame); }, "frame not convertible"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     recorder.calls.clear();
     c.run();
-    ASSERT_EQ(recorder.calls.size(), 1u) << c.name;
-    EXPECT_FALSE(recorder.calls[0].image) << c.name;
-    EXPECT_FALSE(recorder.calls[0].cardClass) << c.name;
-    EXPECT_FALSE(recorder.calls[0].isValid) << c.name;
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_FALSE(recorder.calls[0].image);
+    EXPECT_FALSE(recorder.calls[0].cardClass);
+    EXPECT_FALSE(recorder.calls[0].isValid);
+    EXPECT_NE(engine->lastFailure().find(c.reason), std::string::npos) << engine->lastFailure();
   }
 }
 
@@ -149,6 +156,7 @@ TEST_F(CardEngineTest, MissingModelReportsNoImageNoClassNotValid) {
   EXPECT_FALSE(recorder.calls[0].image);
   EXPECT_FALSE(recorder.calls[0].cardClass);
   EXPECT_FALSE(recorder.calls[0].isValid);
+  EXPECT_EQ(engine->lastFailure(), "card model not loaded");
 }
 
 }  // namespace

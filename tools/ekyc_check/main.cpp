@@ -263,10 +263,10 @@ int runFace(const Options& o, const std::vector<Input>& inputs) {
     const std::string& path = inputs[i].path;
     r = Result{};
     r.out["file"] = path;
-    std::optional<RgbImage> picture;
-    if (auto bytes = jpeg::readFile(path)) picture = jpeg::decode(*bytes);
+    jpeg::Decoded decoded = jpeg::readPicture(path);
+    const std::optional<RgbImage>& picture = decoded.image;
     if (!picture) {
-      r.out["error"] = "not a readable JPEG picture";
+      r.out["error"] = decoded.error;
       ++failures;
     } else {
       // The frame as the sensor delivers it: the engine turns Android frames
@@ -340,6 +340,7 @@ int runCard(const Options& o, const std::vector<Input>& inputs) {
       out["message"] = message(*rec.cardClass);
     } else {
       out["class"] = nullptr;
+      out["error"] = engine.lastFailure();
       ++failures;
     }
     out["acceptable"] = rec.isValid;

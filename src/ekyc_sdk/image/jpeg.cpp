@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -67,26 +68,60 @@ std::optional<Info> readInfo(std::span<const std::uint8_t> bytes) {
   return Info{w, h, exifOrientation(bytes)};
 }
 
-std::optional<RgbImage> decode(std::span<const std::uint8_t> bytes, bool orient) {
-  auto info = readInfo(bytes);
-  if (!info) return std::nullopt;
-  if (info->width <= 0 || info->height <= 0 ||
-      static_cast<std::uint64_t>(info->width) * static_cast<std::uint64_t>(info->height) > ImageUtils::kMaxPixels) {
-    EKYC_LOG(Warning) << "JPEG of " << info->width << "x" << info->height << " refused";
-    return std::nullopt;
-  }
+Decoded decodePicture(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+  if (bytes.empty()) return {std::nullopt, "empty file"};
+  if (bytes.size() > kMaxFileBytes) return {std::nullopt, "picture file too large"};
   TjHandle tj(tjInitDecompress());
-  if (!tj) return std::nullopt;
-  RgbImage image(info->width, info->height);
-  const int rc = tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                               reinterpret_cast<unsigned char*>(image.pixels.data()), info->width, info->width * 4,
-                               info->height, TJPF_RGBA, 0);
-  // Warnings (a truncated or slightly damaged stream) still give a full image.
-  if (rc != 0 && tjGetErrorCode(tj.get()) != TJERR_WARNING) {
-    EKYC_LOG(Warning) << "JPEG not decoded: " << tjGetErrorStr2(tj.get());
-    return std::nullopt;
+  if (!tj) return {std::nullopt, "JPEG decoder unavailable"};
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  if (tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsamp,
+                          &colorspace) != 0)
+    return {std::nullopt, std::string("not a JPEG picture (") + tjGetErrorStr2(tj.get()) + ")"};
+  if (w <= 0 || h <= 0) return {std::nullopt, "not a JPEG picture (no size)"};
+
+  // The largest scale at or below 1 whose picture fits the limit.
+  const std::uint64_t limit = std::min(options.maxPixels, ImageUtils::kMaxPixels);
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  int width = 0, height = 0;
+  for (int i = 0; factors && i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (f.num > f.denom) continue;
+    const int sw = TJSCALED(w, f), sh = TJSCALED(h, f);
+    if (static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh) > limit) continue;
+    if (static_cast<std::uint64_t>(sw) * sh > static_cast<std::uint64_t>(width) * height) {
+      width = sw;
+      height = sh;
+    }
   }
-  return orient ? applyOrientation(image, info->orientation) : image;
+  if (width == 0) return {std::nullopt, "picture of " + std::to_string(w) + "x" + std::to_string(h) + " too large"};
+  if (width != w) EKYC_LOG(Info) << "JPEG of " << w << "x" << h << " decoded at " << width << "x" << height;
+
+  RgbImage image(width, height);
+  // Warnings stop the decoder: a stream cut short or with corrupt data would
+  // otherwise come out whole, its missing part filled in grey.
+  if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                    reinterpret_cast<unsigned char*>(image.pixels.data()), width, width * 4, height, TJPF_RGBA,
+                    TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+    return {std::nullopt, std::string("damaged picture: ") + tjGetErrorStr2(tj.get())};
+  if (!options.applyOrientation) return {std::move(image), {}};
+  return {applyOrientation(image, exifOrientation(bytes)), {}};
+}
+
+Decoded readPicture(const std::string& path, const DecodeOptions& options) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return {std::nullopt, "cannot read " + path + ": " + ec.message()};
+  if (size > kMaxFileBytes) return {std::nullopt, "picture file too large (" + std::to_string(size) + " bytes)"};
+  std::optional<std::vector<std::uint8_t>> bytes = readFile(path);
+  if (!bytes) return {std::nullopt, "cannot read " + path};
+  return decodePicture(*bytes, options);
+}
+
+std::optional<RgbImage> decode(std::span<const std::uint8_t> bytes, bool orient) {
+  Decoded d = decodePicture(bytes, DecodeOptions{orient, kDefaultMaxPixels});
+  if (!d) EKYC_LOG(Warning) << "JPEG not decoded: " << d.error;
+  return std::move(d.image);
 }
 
 RgbImage applyOrientation(const RgbImage& image, int orientation) {

@@ -1,7 +1,9 @@
 #pragma once
 // JPEG decoding and encoding (libjpeg-turbo) and the EXIF orientation tag
-// (libexif).  JPEG files are outside input: anything that cannot be decoded
-// gives no image and a log line.
+// (libexif).  JPEG files are outside input: a picture that cannot be decoded
+// whole (not a JPEG, cut short, corrupt data, a progressive file with more
+// than 500 scans, too large even at 1/8 scale) gives no image and a reason;
+// its cost is bounded by decoding large pictures at a reduced scale.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,9 +26,33 @@ std::optional<Info> readInfo(std::span<const std::uint8_t> bytes);
 // The EXIF orientation tag (1..8), or 1 when the picture has none.
 int exifOrientation(std::span<const std::uint8_t> bytes);
 
-// Decodes to RGB (alpha 255).  With applyOrientation the pixels are turned
-// upright by the EXIF orientation tag.  Pictures beyond ImageUtils::kMaxPixels
-// are refused.
+// Largest picture decoded at full size by default (16 Mpixel, 64 MB).
+inline constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{1} << 24;
+// Largest picture file read.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
+
+struct DecodeOptions {
+  // Turn the pixels upright by the EXIF orientation tag.
+  bool applyOrientation = true;
+  // A picture with more pixels is decoded at the largest of the decoder's
+  // reduced scales (7/8 down to 1/8) that fits; one that does not fit even
+  // at 1/8 is refused.  At most ImageUtils::kMaxPixels.
+  std::uint64_t maxPixels = kDefaultMaxPixels;
+};
+
+// A decoded picture, or why there is none.
+struct Decoded {
+  std::optional<RgbImage> image;
+  std::string error;  // e.g. "damaged picture: Premature end of JPEG file"
+  explicit operator bool() const { return image.has_value(); }
+};
+
+// Decodes to RGB (alpha 255).  Any warning of the decoder (data cut short,
+// corrupt data) refuses the picture instead of filling in what is missing.
+Decoded decodePicture(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+// Reads a picture file (at most kMaxFileBytes) and decodes it.
+Decoded readPicture(const std::string& path, const DecodeOptions& options = {});
+// decodePicture() with the default size limit; the reason of a refusal is logged.
 std::optional<RgbImage> decode(std::span<const std::uint8_t> bytes, bool applyOrientation = true);
 
 // Moves the pixels so that a picture stored with EXIF orientation 1..8 shows
