@@ -104,7 +104,7 @@ TEST(Detector, LoadFailuresAreLoggedAndLeaveNoInterpreter) {
   const Case table[] = {
       {"missing directory", [&](Detector& d) { return d.loadModel(dir + "/nowhere"); }, "cannot open model file"},
       {"not a model", [&](Detector& d) { return d.loadModelFile(garbage); }, "TFL3"},
-      {"wrong tensors", [&](Detector& d) { return d.loadModelFile(wrongLayout); }, "face detection layout"},
+      {"wrong tensors", [&](Detector& d) { return d.loadModelFile(wrongLayout); }, "not a face detection model: input 0 has shape [1, 4, 4, 3]"},
   };
   for (const Case& c : table) {
     LogCapture capture;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ai_service/card_liveness.h"
+#include "ai_service/detector.h"
 #include "ai_service/face_liveness.h"
 #include "image/jpeg.h"
 #include "testing/model_writer.h"
@@ -62,6 +63,100 @@ TEST(ClassifierModel, LoadsAModelOfTheContractAndRefusesOthers) {
     EXPECT_FALSE(card.hasInterpreter());
     EXPECT_FALSE(card.predict(test::solidImage(4, 4, 0xFF000000u))) << path;
   }
+}
+
+// A model with a picture input of `inputSize` and one FULLY_CONNECTED head
+// per entry of `heads` over the picture's mean colour, each giving that many
+// scores: [1, classes].
+std::vector<std::uint8_t> headsModel(std::vector<int> inputShape, const std::vector<int>& heads) {
+  runtime::ModelWriter w;
+  const int in = w.addTensor(inputShape);
+  const int axes = w.addInt32Constant({2}, {1, 2});
+  const int mean = w.addTensor({1, 3});
+  w.addOperator(runtime::op::kMean, {in, axes}, {mean});
+  std::vector<int> outs;
+  for (int classes : heads) {
+    const int weights = w.addConstant({classes, 3}, std::vector<float>(static_cast<std::size_t>(classes) * 3, 0.1f));
+    outs.push_back(w.addTensor({1, classes}));
+    w.addOperator(runtime::op::kFullyConnected, {mean, weights, -1}, {outs.back()});
+  }
+  w.setInputs({in});
+  w.setOutputs(outs);
+  return w.finish();
+}
+
+// Two rows of 26 scores: the picture [1, 4, 4, 3] read as two rows of 24 values.
+std::vector<std::uint8_t> twoRowsModel() {
+  runtime::ModelWriter w;
+  const int in = w.addTensor({1, 4, 4, 3});
+  const int weights = w.addConstant({26, 24}, std::vector<float>(26 * 24, 0.01f));
+  const int out = w.addTensor({2, 26});
+  w.addOperator(runtime::op::kFullyConnected, {in, weights, -1}, {out});
+  w.setInputs({in});
+  w.setOutputs({out});
+  return w.finish();
+}
+
+// Each model is checked against what its role needs when it loads; a model of
+// another shape is refused with the mismatch named.
+TEST(ModelRoles, EachRoleRefusesModelsOfAnotherShapeNamingTheMismatch) {
+  test::TempDir dir;
+  enum Role { Face, Card, Detection };
+  const struct {
+    const char* name;
+    Role role;
+    std::vector<std::uint8_t> model;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {"26 classes as the card classifier", Card, headsModel({1, 16, 16, 3}, {26}), ""},
+      {"5 classes as the face classifier", Face, headsModel({1, 16, 16, 3}, {5}), ""},
+      {"more classes as the face classifier", Face, headsModel({1, 16, 16, 3}, {7}), ""},
+      {"5 classes as the card classifier", Card, headsModel({1, 16, 16, 3}, {5}),
+       "not a card classifier: output 0 has shape [1, 5], needs 26 class scores"},
+      {"3 classes as the face classifier", Face, headsModel({1, 16, 16, 3}, {3}),
+       "not a face classifier: output 0 has shape [1, 3], needs at least 5 class scores"},
+      {"a second output", Card, headsModel({1, 16, 16, 3}, {26, 4}),
+       "not a card classifier: has 2 outputs, needs 1 of class scores"},
+      {"two rows of scores", Card, twoRowsModel(), "output 0 has shape [2, 26], needs 26 class scores"},
+      {"a classifier as the face detector", Detection, headsModel({1, 16, 16, 3}, {26}),
+       "not a face detection model: input 0 has shape [1, 16, 16, 3], needs [1, 256, 256, 3]"},
+      {"one output as the face detector", Detection, headsModel({1, 256, 256, 3}, {26}),
+       "not a face detection model: has 1 outputs, needs 2 (boxes, scores)"},
+      {"wrong boxes as the face detector", Detection, headsModel({1, 256, 256, 3}, {896, 896}),
+       "output 0 has shape [1, 896], needs 896 boxes of 16 values"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir.path() / "model.tflite").string();
+    ASSERT_TRUE(jpeg::writeFile(path, c.model));
+    bool loaded = false;
+    std::string error;
+    if (c.role == Detection) {
+      Detector d;
+      loaded = d.loadModelFile(path);
+      error = d.loadError();
+    } else if (c.role == Face) {
+      FaceLiveness f;
+      loaded = f.loadModelFile(path);
+      error = f.loadError();
+    } else {
+      CardLiveness k;
+      loaded = k.loadModelFile(path);
+      error = k.loadError();
+    }
+    EXPECT_EQ(loaded, *c.error == '\0') << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// The shared face detection model given as a classifier: refused, not run.
+TEST(ModelRoles, FaceDetectionModelIsNotAClassifier) {
+  EKYC_REQUIRE_SHARED(path, Detector::kModelAsset);
+  CardLiveness card;
+  EXPECT_FALSE(card.loadModelFile(path.string()));
+  EXPECT_NE(card.loadError().find("not a card classifier: has 2 outputs"), std::string::npos) << card.loadError();
+  Detector detector;
+  EXPECT_TRUE(detector.loadModelFile(path.string())) << detector.loadError();
 }
 
 }  // namespace

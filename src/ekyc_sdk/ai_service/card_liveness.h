@@ -10,7 +10,8 @@ class CardLiveness : public ImageClassifier {
 public:
   static constexpr const char* kModelAsset =
       "models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite";
-  using ImageClassifier::ImageClassifier;
+  static constexpr ClassifierRole kRole{"card classifier", 26, 26};
+  explicit CardLiveness(runtime::InterpreterHandle interpreter = {}) : ImageClassifier(interpreter, kRole) {}
 };
 
 }  // namespace ekyc_sdk

@@ -37,26 +37,40 @@ bool Detector::loadModel(const std::string& modelDir) {
   return loadModelFile(path + kModelAsset);
 }
 
+std::string Detector::roleMismatch(const runtime::Interpreter& m) {
+  using runtime::shapeText;
+  // The anchors and decoding constants assume this layout.
+  const std::vector<int> inputShape{1, anchors.inputSizeHeight, anchors.inputSizeWidth, 3};
+  if (m.inputCount() != 1) return "has " + std::to_string(m.inputCount()) + " inputs, needs 1 picture";
+  if (m.input(0).shape != inputShape)
+    return "input 0 has shape " + shapeText(m.input(0).shape) + ", needs " + shapeText(inputShape);
+  if (m.outputCount() != 2) return "has " + std::to_string(m.outputCount()) + " outputs, needs 2 (boxes, scores)";
+  const std::size_t boxes = static_cast<std::size_t>(options.numBoxes * options.numCoords);
+  const std::size_t scores = static_cast<std::size_t>(options.numBoxes * options.numClasses);
+  const std::vector<int>& out0 = m.output(0).shape;
+  const std::vector<int>& out1 = m.output(1).shape;
+  if (m.output(0).elementCount() != boxes || out0.empty() || out0.back() != options.numCoords)
+    return "output 0 has shape " + shapeText(out0) + ", needs " + std::to_string(options.numBoxes) + " boxes of " +
+           std::to_string(options.numCoords) + " values";
+  if (m.output(1).elementCount() != scores)
+    return "output 1 has shape " + shapeText(out1) + ", needs " + std::to_string(scores) + " scores";
+  return {};
+}
+
 bool Detector::loadModelFile(const std::string& filePath) {
+  loadError_.clear();
   runtime::LoadResult result = runtime::Interpreter::fromFile(filePath);
   if (!result) {
-    EKYC_LOG(Error) << "face detector: model not loaded: " << result.error;
-    return false;
+    loadError_ = result.error;
+  } else if (std::string mismatch = roleMismatch(*result.interpreter); !mismatch.empty()) {
+    loadError_ = filePath + ": not a face detection model: " + mismatch;
+  } else {
+    owned_ = std::move(result.interpreter);
+    interpreter_ = owned_.get();
+    return true;
   }
-  const runtime::Interpreter& in = *result.interpreter;
-  // The decoding constants assume this tensor layout.
-  const std::vector<int> inputShape{1, anchors.inputSizeHeight, anchors.inputSizeWidth, 3};
-  const bool layoutOk = in.inputCount() >= 1 && in.outputCount() >= 2 && in.input(0).shape == inputShape &&
-                        in.output(0).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numCoords) &&
-                        in.output(1).elementCount() == static_cast<std::size_t>(options.numBoxes * options.numClasses);
-  if (!layoutOk) {
-    EKYC_LOG(Error) << "face detector: model not loaded: " << filePath
-                    << ": tensors do not match the face detection layout";
-    return false;
-  }
-  owned_ = std::move(result.interpreter);
-  interpreter_ = owned_.get();
-  return true;
+  EKYC_LOG(Error) << "face detector: model not loaded: " << loadError_;
+  return false;
 }
 
 std::vector<float> Detector::getProcessedImage(const RgbImage& image, std::span<const int> inputShape) const {

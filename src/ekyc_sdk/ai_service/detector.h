@@ -44,8 +44,13 @@ public:
   // Loads kModelAsset from modelDir with default options.  On failure the
   // error is logged, the interpreter stays absent and false is returned.
   bool loadModel(const std::string& modelDir);
-  // Same, from an explicit file path.
+  // Same, from an explicit file path.  A model whose tensors do not fit the
+  // face detection layout (input [1, 256, 256, 3]; outputs 896 boxes of 16
+  // values and 896 scores) is refused, the mismatch named in loadError().
   bool loadModelFile(const std::string& filePath);
+  const std::string& loadError() const { return loadError_; }
+  // Why a loaded model does not fit the face detection layout; empty when it does.
+  static std::string roleMismatch(const runtime::Interpreter& model);
 
   bool hasInterpreter() const { return interpreter_ != nullptr; }
   // Handle to give to a worker; empty when no interpreter is loaded.
@@ -67,6 +72,7 @@ public:
 private:
   std::unique_ptr<runtime::Interpreter> owned_;
   runtime::Interpreter* interpreter_ = nullptr;
+  std::string loadError_;
   // The anchors of the fixed anchor options, shared by all detectors.
   static const std::vector<Anchor>& anchorBoxes();
   // getProcessedImage() into out, reusing its memory; false (out empty) when

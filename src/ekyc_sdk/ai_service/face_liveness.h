@@ -11,7 +11,10 @@ class FaceLiveness : public ImageClassifier {
 public:
   static constexpr const char* kModelAsset =
       "models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite";
-  using ImageClassifier::ImageClassifier;
+  // Classes 0 to 4 have a meaning; a model with more is allowed (the liveness
+  // rule reports them as NO_FACE).
+  static constexpr ClassifierRole kRole{"face classifier", 5, 1 << 16};
+  explicit FaceLiveness(runtime::InterpreterHandle interpreter = {}) : ImageClassifier(interpreter, kRole) {}
 };
 
 }  // namespace ekyc_sdk

@@ -27,6 +27,9 @@ struct TensorInfo {
   std::size_t byteSize() const;
 };
 
+// "[1, 256, 256, 3]".
+std::string shapeText(const std::vector<int>& shape);
+
 struct InterpreterOptions {
   int numThreads = 1;            // threads of the kernel thread pool (1: run on the calling thread)
 };

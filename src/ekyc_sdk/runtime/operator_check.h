@@ -25,9 +25,6 @@ template <typename... Parts>
   throw ModelError(s.str());
 }
 
-// "[1, 256, 256, 3]".
-std::string shapeText(const std::vector<int>& shape);
-
 class OperatorCheck {
 public:
   OperatorCheck(const fb::Operator& op, GraphOp& out, std::string label, ModelGraph& graph)

@@ -9,21 +9,39 @@ bool ImageClassifier::usableInputShape(std::span<const int> s) {
   return s.size() == 4 && s[0] == 1 && s[3] == 3 && s[1] > 0 && s[2] > 0 && s[1] <= 4096 && s[2] <= 4096;
 }
 
+std::string ImageClassifier::roleMismatch(const runtime::Interpreter& m, const ClassifierRole& role) {
+  using runtime::shapeText;
+  if (m.inputCount() != 1) return "has " + std::to_string(m.inputCount()) + " inputs, needs 1 picture";
+  const runtime::TensorInfo& in = m.input(0);
+  if (in.type != runtime::ElementType::Float32 || !usableInputShape(in.shape))
+    return "input 0 has shape " + shapeText(in.shape) + ", needs a picture [1, h, w, 3] of floats (h, w up to 4096)";
+  if (m.outputCount() != 1) return "has " + std::to_string(m.outputCount()) + " outputs, needs 1 of class scores";
+  const std::vector<int>& out = m.output(0).shape;
+  const bool row = out.size() == 1 || (out.size() == 2 && out[0] == 1);
+  const std::size_t classes = m.output(0).elementCount();
+  if (!row || classes < role.minClasses || classes > role.maxClasses) {
+    const std::string needed = role.minClasses == role.maxClasses
+                                   ? std::to_string(role.minClasses)
+                                   : "at least " + std::to_string(role.minClasses);
+    return "output 0 has shape " + shapeText(out) + ", needs " + needed + " class scores";
+  }
+  return {};
+}
+
 bool ImageClassifier::loadModelFile(const std::string& path, const runtime::InterpreterOptions& options) {
+  loadError_.clear();
   runtime::LoadResult r = runtime::Interpreter::fromFile(path, options);
   if (!r) {
-    EKYC_LOG(Warning) << "classifier model " << path << " not loaded: " << r.error;
-    return false;
+    loadError_ = r.error;
+  } else if (std::string mismatch = roleMismatch(*r.interpreter, role_); !mismatch.empty()) {
+    loadError_ = path + ": not a " + role_.name + ": " + mismatch;
+  } else {
+    owned_ = std::move(r.interpreter);
+    interpreter_ = owned_.get();
+    return true;
   }
-  const auto& in = r.interpreter->inputCount() > 0 ? &r.interpreter->input(0) : nullptr;
-  if (!in || in->type != runtime::ElementType::Float32 || !usableInputShape(in->shape) ||
-      r.interpreter->outputCount() == 0 || r.interpreter->output(0).elementCount() == 0) {
-    EKYC_LOG(Warning) << "classifier model " << path << " refused: input 0 must be [1, h, w, 3] floats and output 0 not empty";
-    return false;
-  }
-  owned_ = std::move(r.interpreter);
-  interpreter_ = owned_.get();
-  return true;
+  EKYC_LOG(Warning) << role_.name << " model not loaded: " << loadError_;
+  return false;
 }
 
 std::vector<float> ImageClassifier::getProcessedImage(const RgbImage& image, std::span<const int> shape) {

@@ -14,14 +14,28 @@
 
 namespace ekyc_sdk {
 
+// What a classifier's model must look like for its role: one input
+// [1, h, w, 3] of floats (h, w up to 4096) and one output of class scores,
+// [classes] or [1, classes], with the number of classes in a range.
+struct ClassifierRole {
+  const char* name = "classifier";  // "face classifier", "card classifier"
+  std::size_t minClasses = 1;
+  std::size_t maxClasses = 1 << 16;
+};
+
 class ImageClassifier {
 public:
   // Adopts the interpreter as is (not owned).
-  explicit ImageClassifier(runtime::InterpreterHandle interpreter = {}) : interpreter_(interpreter.interpreter) {}
+  explicit ImageClassifier(runtime::InterpreterHandle interpreter = {}, ClassifierRole role = {})
+      : interpreter_(interpreter.interpreter), role_(role) {}
 
-  // Loads and checks the model file; a model whose input 0 is not
-  // [1, h, w, 3] floats or that has no output is refused.  Errors are logged.
+  // Loads the model file and checks it against the role; a model that does not
+  // fit is refused with a reason naming the tensor (logged, and kept in
+  // loadError()).
   bool loadModelFile(const std::string& path, const runtime::InterpreterOptions& options = {});
+  const std::string& loadError() const { return loadError_; }
+  // Why a loaded model does not fit the role; empty when it does.
+  static std::string roleMismatch(const runtime::Interpreter& model, const ClassifierRole& role);
 
   bool hasInterpreter() const { return interpreter_ != nullptr; }
   runtime::InterpreterHandle handle() const { return runtime::InterpreterHandle{interpreter_}; }
@@ -41,6 +55,8 @@ public:
 private:
   std::unique_ptr<runtime::Interpreter> owned_;
   runtime::Interpreter* interpreter_ = nullptr;
+  ClassifierRole role_;
+  std::string loadError_;
   std::vector<float> input_;
 };
 
