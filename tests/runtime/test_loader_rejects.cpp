@@ -11,6 +11,7 @@
 #include <random>
 
 #include "runtime/interpreter.h"
+#include "runtime/model_graph.h"
 #include "testing/model_writer.h"
 #include "testing/test_support.h"
 
@@ -97,6 +98,10 @@ const std::vector<CraftedCase>& craftedCases() {
       {"buffer_shorter_than_shape",
        [] { return crafted([](Parts& p) { p.bias = p.w.addRawTensor({3}, ElementType::Float32, std::vector<std::uint8_t>(8)); }); },
        "holds 8 bytes but shape [3] needs 12"},
+      // Three activations of 2^26 floats: 768 MiB declared by a file of a few hundred bytes.
+      {"activations_beyond_the_memory_cap",
+       [] { return crafted([](Parts& p) { for (int k = 0; k < 3; ++k) p.w.addTensor({1, 4096, 4096, 4}); }); },
+       "model needs too much memory: its constants (0.0 MiB) and activations (768.0 MiB) exceed the 512.0 MiB"},
       {"shape_product_overflows",
        [] { return crafted([](Parts& p) { p.w.addTensor({1 << 20, 1 << 20, 1 << 20}); }); }, "too many elements"},
       {"sparse_tensor", [] { return crafted([](Parts& p) { p.w.markSparse(p.bias); }); }, "sparse tensors are not supported"},
@@ -213,6 +218,41 @@ TEST_P(LoaderRejectsCrafted, WithAClearError) {
   LoadResult r = Interpreter::fromBuffer(c.make());
   ASSERT_FALSE(r);
   EXPECT_NE(r.error.find(c.expectedError), std::string::npos) << "error was: " << r.error;
+}
+
+// Tensors naming one file buffer share one copy of its data, and the memory
+// cap counts it once: 2,000 tensors over one 4 MiB buffer needed 8 GB when
+// each tensor had its own copy.
+TEST(LoaderMemory, TensorsSharingABufferShareItsData) {
+  ModelWriter w;
+  const int input = w.addTensor({1, 1024, 1024}, ElementType::Float32, "input");
+  const int first = w.addConstant({1024, 1024}, std::vector<float>(1024 * 1024, 0.5f), "shared");
+  int x = input;
+  std::vector<int> sharers{first};
+  for (int k = 0; k < 2000; ++k) {
+    const int c = w.addTensor({1024, 1024});
+    w.setTensorBuffer(c, w.bufferOf(first));
+    sharers.push_back(c);
+    if (k < 3) {  // a few of them used
+      const int y = w.addTensor({1, 1024, 1024});
+      w.addOperator(op::kAdd, {x, c}, {y});
+      x = y;
+    }
+  }
+  w.setInputs({input});
+  w.setOutputs({x});
+  ModelGraph graph;
+  std::string error;
+  ASSERT_TRUE(loadModelGraph(w.finish(), graph, error)) << error;
+  for (int t : sharers) {
+    ASSERT_TRUE(graph.tensors[t].constant);
+    EXPECT_EQ(graph.tensors[t].floatData.get(), graph.tensors[first].floatData.get()) << "tensor " << t;
+  }
+  LoadResult loaded = Interpreter::fromBuffer(w.finish());
+  ASSERT_TRUE(loaded) << loaded.error;
+  std::vector<float> in(1024 * 1024, 1.0f);
+  ASSERT_TRUE(loaded.interpreter->setInput(in) && loaded.interpreter->invoke());
+  EXPECT_FLOAT_EQ(loaded.interpreter->outputData(0)[12345], 2.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtime, LoaderRejectsCrafted, ::testing::ValuesIn(craftedCases()),

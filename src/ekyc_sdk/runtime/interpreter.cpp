@@ -69,9 +69,13 @@ public:
     for (int t : graph_.inputs) inputs_.push_back(info(t));
     for (int t : graph_.outputs) outputs_.push_back(info(t));
     planSteps();
-    allocateBuffers();
+    // Every XNNPACK runtime is defined before any buffer is allocated, so a
+    // model XNNPACK refuses costs no activation memory.
     for (Step& s : steps_)
       if (s.xnn && !buildRuntime(s, error)) return false;
+    allocateBuffers();
+    for (Step& s : steps_)
+      if (s.xnn && !bindBuffers(s, error)) return false;
     return true;
   }
 
@@ -124,6 +128,7 @@ private:
     bool xnn = false;
     std::vector<int> ops;  // indices into graph_.ops
     xnn_runtime_t runtime = nullptr;
+    std::vector<int> externals;  // tensors bound to the runtime's external values, by id
   };
 
   // Debug builds assert that no two threads use one interpreter at once.
@@ -285,9 +290,14 @@ private:
               ": XNNPACK cannot build them";
       return false;
     }
+    step.externals = std::move(externals);
+    return true;
+  }
+
+  bool bindBuffers(Step& step, std::string& error) {
     std::vector<xnn_external_value> values;
-    for (std::size_t k = 0; k < externals.size(); ++k)
-      values.push_back(xnn_external_value{static_cast<std::uint32_t>(k), buffers_[externals[k]].data()});
+    for (std::size_t k = 0; k < step.externals.size(); ++k)
+      values.push_back(xnn_external_value{static_cast<std::uint32_t>(k), buffers_[step.externals[k]].data()});
     if (xnn_setup_runtime(step.runtime, values.size(), values.data()) != xnn_status_success) {
       error = "operators from #" + std::to_string(graph_.ops[step.ops.front()].index) +
               ": XNNPACK cannot bind their buffers";

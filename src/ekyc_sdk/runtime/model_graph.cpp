@@ -82,7 +82,11 @@ std::int64_t checkedProduct(const std::vector<int>& shape) {
   return n;
 }
 
-std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
+// "768.0 MiB".
+std::string megabytes(std::uint64_t bytes) {
+  const std::uint64_t tenths = (bytes * 10 + (1u << 19)) >> 20;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+}
 
 // Builds the validated graph; throws ModelError on the first fault.
 class Loader {
@@ -177,11 +181,11 @@ private:
       } else {
         activationBytes += static_cast<std::uint64_t>(elements) * 4;  // activations run as float32
       }
-      if (activationBytes + constantBytes > static_cast<std::uint64_t>(kMaxModelMemoryBytes))
-        fail("model needs too much memory: its constants (", megabytes(constantBytes), ") and activations (",
-             megabytes(activationBytes), ") exceed the ", megabytes(kMaxModelMemoryBytes), " a model may use");
       g_.tensors.push_back(std::move(out));
     }
+    if (activationBytes + constantBytes > static_cast<std::uint64_t>(kMaxModelMemoryBytes))
+      fail("model needs too much memory: its constants (", megabytes(constantBytes), ") and activations (",
+           megabytes(activationBytes), ") exceed the ", megabytes(kMaxModelMemoryBytes), " a model may use");
   }
 
   // Reads each constant buffer once, in the element type a tensor gives it,

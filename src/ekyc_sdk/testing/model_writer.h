@@ -63,6 +63,7 @@ public:
   std::uint32_t version = 3;
   // Makes tensor t refer to this buffer index instead of its own.
   void setTensorBuffer(int t, std::uint32_t buffer) { tensors_.at(t).buffer = buffer; }
+  std::uint32_t bufferOf(int t) const { return tensors_.at(t).buffer; }
   // Makes an operator refer to this operator-code index.
   void setOperatorCodeIndex(int opIndex, std::uint32_t codeIndex) { operators_.at(opIndex).codeIndex = codeIndex; }
   // Marks tensor t as sparse or as a variable (both unsupported by the runtime).
