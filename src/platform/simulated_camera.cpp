@@ -264,7 +264,9 @@ SimulatedCameraController::SimulatedCameraController(CameraControllerOptions opt
   const int orientation = normalisedDegrees(description().sensorOrientation);
   sensorSize_ = sensorFrameSize(this->options().preset);
   // The frame format the platform's camera gives unless another one is asked for.
-  const ekyc_sdk::Platform platform = settings.platform.value_or(PlatformInfo::current());
+  const ekyc_sdk::Platform platform = settings.platform          ? *settings.platform
+                                      : settings.platformSource ? settings.platformSource()
+                                                                : PlatformInfo::current();
   const FrameFormat format = this->options().frameFormat.value_or(
       platform == ekyc_sdk::Platform::IOS ? FrameFormat::Bgra8888 : FrameFormat::Yuv420);
   bgra_ = format == FrameFormat::Bgra8888;

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,8 +118,10 @@ struct SimulatedCameraOptions {
   int framesPerSecond = 30;
   int rowPadding = 0;                 // extra bytes after every row of every plane
   int openDelayMs = 0;                // time an initialisation takes
-  // Whose rules the frames follow (format, turn); the module's platform when unset.
+  // Whose rules the frames follow (format, turn), read when a camera is opened:
+  // platform when set, else what platformSource gives, else the module's platform.
   std::optional<ekyc_sdk::Platform> platform;
+  std::function<ekyc_sdk::Platform()> platformSource;
 };
 
 class SimulatedCameraService : public CameraService {

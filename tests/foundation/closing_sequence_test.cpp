@@ -86,3 +86,25 @@ TEST(ClosingSequence, OnIosNothingMovesUntilTheHostAnswers) {
   EXPECT_EQ(nav.ops, QStringList{"push /"});
   scope->setFocusClearer({});
 }
+
+TEST(ClosingSequence, ClosingEmptiesTheCaptureDirectoryAndStayingKeepsIt) {
+  const std::uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  const struct { const char* name; Platform platform; MethodResult answer; bool closes; } cases[] = {
+      {"android", Platform::Android, MethodResult::success(Value("true")), true},
+      {"iOS, host agrees", Platform::IOS, MethodResult::success(Value("true")), true},
+      {"iOS, host refuses the message", Platform::IOS, MethodResult::error("E"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServices scope(c.platform);
+    FakeHost host;
+    RecordingNavigator nav;
+    host.answer("close", "close", c.answer);
+    auto& storage = scope->storage();
+    for (auto name : {platform::kFrontImageName, platform::kBackImageName, platform::kVideoName})
+      ASSERT_TRUE(storage.write(name, bytes).ok());
+    ClosingSequence::run(*scope, ClosingSequence::Return::ReplaceWithSplash);
+    EXPECT_EQ(storage.list().empty(), c.closes);
+    EXPECT_TRUE(storage.ok()) << "the directory itself stays for the next opening";
+  }
+}

@@ -200,6 +200,9 @@ TEST(ModuleSettings, JsonOverridesFieldsOrRefusesTheWholeText) {
       {"negative time limit", R"({"requestTimeoutMs": -1})", false},
       {"fractional time limit", R"({"requestTimeoutMs": 1.5})", false},
       {"number in the certificate list", R"({"extraCaCertificateFiles": [1]})", false},
+      {"simulated cameras with sources", R"({"camera": "simulated", "simulatedFrontCamera": "/p/face.jpg"})", true},
+      {"a camera kind that does not exist", R"({"camera": "webcam"})", false},
+      {"a number for a camera source", R"({"simulatedBackCamera": 3})", false},
       {"not an object", "[]", false},
       {"not JSON", "{", false},
   };

@@ -4,10 +4,12 @@ namespace ekyc::testing {
 namespace {
 
 std::shared_ptr<platform::SimulatedCameraService> cameraPart(platform::Scheduler& clock,
-                                                             platform::CaptureStorage& storage) {
+                                                             platform::CaptureStorage& storage,
+                                                             std::function<Platform()> platform) {
   platform::SimulatedCameraOptions o;
   o.scheduler = &clock;
   o.storage = &storage;
+  o.platformSource = std::move(platform);  // frames follow the test's platform
   return std::make_shared<platform::SimulatedCameraService>(o);
 }
 
@@ -18,7 +20,7 @@ TestServices::TestServices(Platform platform, ModuleSettings settings, Time time
       schedulerPart_(time == Time::Virtual ? std::shared_ptr<platform::Scheduler>(clockPart_)
                                            : std::make_shared<platform::QtScheduler>()),
       storagePart_(std::make_shared<platform::CaptureStorage>()),
-      camerasPart_(cameraPart(*schedulerPart_, *storagePart_)),
+      camerasPart_(cameraPart(*schedulerPart_, *storagePart_, [this] { return services.platform(); })),
       urlsPart_(std::make_shared<platform::SimulatedUrlOpener>()),
       clock(*clockPart_),
       cameras(*camerasPart_),

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
   const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(390, 844);
   ModuleRoot::Options options;
   options.settings = settings;
-  options.parts = simulatedPlatformParts();
+  options.parts = simulatedPlatformParts({}, settings);
   options.size = size.isValid() ? size : QSize(390, 844);
   options.softwareRendering = headless;
   options.animations = !headless;

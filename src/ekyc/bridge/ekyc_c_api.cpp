@@ -143,7 +143,7 @@ int ekyc_module_start(ekyc_module* m) {
   if (!m || m->root) return EKYC_ERROR;
   ekyc::ModuleRoot::Options options;
   options.settings = m->settings;
-  options.parts = ekyc::realPlatformParts();
+  options.parts = ekyc::realPlatformParts(options.settings);
   if (m->platform) options.parts.platform = *m->platform;
   options.parentWindow = m->parentWindow;
   // Without a display there is nothing to animate; grabs use software rendering.

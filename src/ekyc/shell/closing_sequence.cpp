@@ -10,6 +10,8 @@ namespace ekyc {
 namespace {
 
 void returnToSplash(Services& services, ClosingSequence::Return how) {
+  // The module is closing: the pictures and videos of this opening go.
+  services.storage().clear();
   const QString splash = QString::fromLatin1(kInitialRoute);
   if (how == ClosingSequence::Return::PushSplash) {
     services.states().get<SplashScreenNotifier>().setAppInForeground();

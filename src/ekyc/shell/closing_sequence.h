@@ -1,8 +1,9 @@
 #pragma once
 // How the module hands control back to the host: on iOS the "close" message
 // (the host answers the text "true" to agree) and then the request to dismiss
-// the view; elsewhere the dismiss request at once.  Then the module returns to
-// its splash so the next opening starts with a fresh configuration.
+// the view; elsewhere the dismiss request at once.  Then the capture directory
+// is emptied and the module returns to its splash, so the next opening starts
+// with a fresh configuration and no picture of the last one.
 #include <functional>
 
 namespace ekyc {

@@ -35,6 +35,9 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
   text("hotline", next.hotline);
   text("onlineProductUrl", next.onlineProductUrl);
   text("defaultLogoUrl", next.defaultLogoUrl);
+  text("camera", next.camera);
+  text("simulatedBackCamera", next.simulatedBackCamera);
+  text("simulatedFrontCamera", next.simulatedFrontCamera);
   integer("requestTimeoutMs", next.requestTimeoutMs);
   integer("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
   integer("videoSendTimeoutMs", next.videoSendTimeoutMs);
@@ -50,6 +53,8 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
     next.extraCaCertificateFiles = files;
   }
   if (!bad.isEmpty()) return invalid("setting \"" + bad.toStdString() + "\" has the wrong type");
+  if (next.camera != QLatin1String("system") && next.camera != QLatin1String("simulated"))
+    return invalid("setting \"camera\" must be \"system\" or \"simulated\"");
   return next;
 }
 

@@ -32,6 +32,15 @@ struct ModuleSettings {
   // Logo shown when the host's "logo" is absent or not an http(s) URL.
   QString defaultLogoUrl = QStringLiteral("https://static.ekyc.example.com/logo.png");
 
+  // Cameras: the device's ("system") or simulated ones ("simulated") that
+  // show the sources below; the choice is made here, never as a fallback.
+  QString camera = QStringLiteral("system");
+  // What the simulated back ("0") and front ("1") cameras show: a picture, a
+  // folder of pictures (one a second, in name order, looping) or an MP4 video;
+  // empty: nothing in view.  Read only when the cameras are simulated.
+  QString simulatedBackCamera;
+  QString simulatedFrontCamera;
+
   // base with the settings of a JSON object whose keys are the field names
   // above (texts, integers, a list of texts).  Unknown keys are ignored; a key
   // of the wrong type refuses the whole text.

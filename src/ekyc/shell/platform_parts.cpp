@@ -1,6 +1,7 @@
 #include "shell/platform_parts.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "common/log.h"
@@ -27,11 +28,41 @@ private:
 
 }  // namespace
 
-PlatformParts realPlatformParts() {
+std::shared_ptr<platform::SimulatedCameraService> simulatedCameras(platform::Scheduler& scheduler,
+                                                                   platform::CaptureStorage& storage,
+                                                                   const ModuleSettings& settings) {
+  platform::SimulatedCameraOptions options;
+  options.scheduler = &scheduler;
+  options.storage = &storage;
+  options.platformSource = [] {
+    const Services* services = Services::currentOrNull();
+    return services ? services->platform() : Platform::Other;
+  };
+  auto cameras = std::make_shared<platform::SimulatedCameraService>(options);
+  const std::pair<const char*, QString> sources[] = {{"0", settings.simulatedBackCamera},
+                                                     {"1", settings.simulatedFrontCamera}};
+  for (const auto& [name, source] : sources) {
+    if (source.isEmpty()) continue;
+    platform::SimulatedScene& scene = cameras->scene(name);
+    const QFileInfo info(source);
+    const platform::CameraResult shown =
+        info.isDir() ? scene.playFolder(source)
+        : source.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ? scene.playVideo(source)
+                                                                       : scene.showPictureFile(source);
+    if (!shown.ok())
+      EKYC_LOG(Error) << "simulated camera " << name << " shows nothing: " << shown.errorText.toStdString();
+  }
+  return cameras;
+}
+
+PlatformParts realPlatformParts(const ModuleSettings& settings) {
   PlatformParts parts;
   parts.scheduler = std::make_shared<platform::QtScheduler>();
   parts.storage = std::make_shared<platform::CaptureStorage>();
-  parts.cameras = std::make_shared<platform::QtCameraService>(parts.storage.get(), *parts.scheduler);
+  if (settings.camera == QLatin1String("simulated"))
+    parts.cameras = simulatedCameras(*parts.scheduler, *parts.storage, settings);
+  else
+    parts.cameras = std::make_shared<platform::QtCameraService>(parts.storage.get(), *parts.scheduler);
   parts.urlOpener = std::make_shared<platform::QtUrlOpener>();
   parts.audioPlayers = std::make_shared<platform::QtAudioPlayerFactory>();
   parts.webViews = [] { return std::make_unique<BrowserWebView>(); };
@@ -39,14 +70,11 @@ PlatformParts realPlatformParts() {
   return parts;
 }
 
-PlatformParts simulatedPlatformParts(std::shared_ptr<platform::Scheduler> scheduler) {
+PlatformParts simulatedPlatformParts(std::shared_ptr<platform::Scheduler> scheduler, const ModuleSettings& settings) {
   PlatformParts parts;
   parts.scheduler = scheduler ? std::move(scheduler) : std::make_shared<platform::QtScheduler>();
   parts.storage = std::make_shared<platform::CaptureStorage>();
-  platform::SimulatedCameraOptions cameras;
-  cameras.scheduler = parts.scheduler.get();
-  cameras.storage = parts.storage.get();
-  parts.cameras = std::make_shared<platform::SimulatedCameraService>(cameras);
+  parts.cameras = simulatedCameras(*parts.scheduler, *parts.storage, settings);
   parts.urlOpener = std::make_shared<platform::SimulatedUrlOpener>();
   parts.audioPlayers = std::make_shared<platform::SimulatedAudioPlayerFactory>(*parts.scheduler);
   parts.webViews = [] { return std::make_unique<platform::SimulatedWebView>(); };
