@@ -236,6 +236,7 @@ struct QtCameraController::Shared {
   bool posted = false;
   bool streaming = false;
   QVideoFrame preview;
+  std::uint64_t previewSerial = 0;  // counts preview frames
   bool previewPosted = false;
 };
 
@@ -302,6 +303,7 @@ void QtCameraController::takeVideoFrame(const QVideoFrame& frame) {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->preview = frame;
+    ++shared_->previewSerial;
     if (!shared_->previewPosted) postPreview = shared_->previewPosted = true;
     if (image) {
       shared_->pending = std::move(image);  // an undelivered older frame is replaced
@@ -349,12 +351,20 @@ void QtCameraController::deliverPending() {
 }
 
 QImage QtCameraController::previewImage() const {
+  if (!isInitialized()) return {};
   QVideoFrame frame;
+  std::uint64_t serial;
   {
     std::lock_guard lock(shared_->mutex);
     frame = shared_->preview;
+    serial = shared_->previewSerial;
   }
-  return frame.isValid() ? frame.toImage() : QImage();
+  // Converted once per frame however often the preview is drawn.
+  if (serial != previewSerial_) {
+    previewSerial_ = serial;
+    previewPicture_ = frame.isValid() ? frame.toImage() : QImage();
+  }
+  return previewPicture_;
 }
 
 void QtCameraController::lose(const QString& text) {

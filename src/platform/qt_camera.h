@@ -82,6 +82,8 @@ private:
   CameraCallback pendingPicture_;
   CameraCallback pendingStop_;
   QString recordingPath_;
+  mutable QImage previewPicture_;
+  mutable std::uint64_t previewSerial_ = 0;
   bool disposed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
