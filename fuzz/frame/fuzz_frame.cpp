@@ -7,7 +7,9 @@
 // (byte, 0..3); per plane: bytes per row (int32), bytes per pixel (byte, 255 =
 // absent), plane width and height (int16), byte count (uint16); rotation byte;
 // screen and mask (8 x uint16 / 4); then the plane bytes.  Mode 3 decodes the
-// rest as a JPEG picture instead; bit 2 resizes the crop for upload.
+// rest as a JPEG picture instead (bit 2: turned by its orientation tag; bit 3:
+// a limit of 4096 pixels, so that large pictures take the reduced scales);
+// for frames bit 2 resizes the crop for upload.
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -58,8 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reader in(data, size);
   const std::uint8_t mode = in.get<std::uint8_t>();
   if ((mode & 3) == 3) {
-    auto img = jpeg::decode(in.rest());
-    if (img && img->pixels.size() != static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height)) __builtin_trap();
+    // At most 1 Mpixel per run keeps the fuzzer fast; the decoder's cost per
+    // pixel does not depend on the limit.
+    const jpeg::DecodeOptions options{(mode & 4) != 0, (mode & 8) ? std::uint64_t{4096} : std::uint64_t{1} << 20};
+    const jpeg::Decoded d = jpeg::decodePicture(in.rest(), options);
+    if (d.image.has_value() != d.error.empty()) __builtin_trap();  // an image without a reason, a refusal with one
+    if (d.image && (d.image->pixels.size() != static_cast<std::size_t>(d.image->width) * d.image->height ||
+                    static_cast<std::uint64_t>(d.image->width) * d.image->height > options.maxPixels))
+      __builtin_trap();
     return 0;
   }
   CameraImage frame;

@@ -81,6 +81,10 @@ struct ModelGraph {
 inline constexpr int kMaxRank = 6;
 inline constexpr std::int64_t kMaxDimension = 1 << 24;
 inline constexpr std::int64_t kMaxTensorElements = std::int64_t{1} << 26;
+// Positions a sliding window (convolution, pooling) may visit: output pixels
+// times filter taps.  XNNPACK keeps one pointer per position, so a tiny file
+// with a huge pooling window would otherwise cost gigabytes.
+inline constexpr std::int64_t kMaxWindowPositions = std::int64_t{1} << 24;
 // Memory a model may ask for: its constants (each file buffer once, float16
 // counted widened) plus every activation tensor, at their element sizes.
 inline constexpr std::int64_t kMaxModelMemoryBytes = std::int64_t{512} << 20;

@@ -108,6 +108,13 @@ void OperatorCheck::slidingWindow(fb::Padding padding, int strideH, int strideW,
   g.dilationW = dilationW;
   const Axis h = window(padding, in[1], filterH, strideH, dilationH);
   const Axis w = window(padding, in[2], filterW, strideW, dilationW);
+  // Each factor is at most 2^24 and the product is checked after each step,
+  // so it never overflows.
+  std::int64_t positions = std::int64_t{h.out} * w.out;
+  for (int taps : {filterH, filterW})
+    if (positions > kMaxWindowPositions || (positions *= taps) > kMaxWindowPositions)
+      fail("window of ", filterH, "x", filterW, " over ", h.out, "x", w.out, " outputs visits more than ",
+           kMaxWindowPositions, " positions");
   g.padTop = h.before;
   g.padBottom = h.after;
   g.padLeft = w.before;

@@ -159,6 +159,16 @@ const std::vector<CraftedCase>& craftedCases() {
               o.filterW = 0;
               p.w.addOperator(op::kMaxPool2D, {p.input}, {p.output}, o); }); },
        "invalid filter size"},
+      // A window of 524312 x 185 taps, mostly padding: XNNPACK would keep a
+      // pointer per position (3 GB; found by fuzzing).
+      {"pool_window_beyond_limit",
+       [] { return craftedOps([](Parts& p) {
+              OperatorOptions o;
+              o.filterH = 524312;
+              o.filterW = 185;
+              const int y = p.w.addTensor({1, 4, 4, 2});
+              p.w.addOperator(op::kMaxPool2D, {p.input}, {y}, o); }); },
+       "window of 524312x185 over 4x4 outputs visits more than 16777216 positions"},
       {"concatenation_axis_out_of_range",
        [] { return craftedOps([](Parts& p) {
               OperatorOptions o;
