@@ -25,6 +25,7 @@
 #include "face_validation.h"
 #include "platform/qt_camera.h"
 #include "platform/simulated_camera.h"
+#include "shared_folder.h"
 #include "support/median_run.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +36,7 @@ using ekyc::Platform;
 
 namespace {
 
-fs::path sharedDir() {
-  const char* env = std::getenv("EKYC_SHARED_DIR");
-  return env && *env ? fs::path(env) : fs::path(EKYC_SHARED_DIR);
-}
+fs::path sharedDir() { return ekyc_shared::folder(); }
 
 QImage portrait() {
   QImage img(QString::fromStdString((sharedDir() / "photos/portrait.jpg").string()));
