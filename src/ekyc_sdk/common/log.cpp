@@ -1,5 +1,6 @@
 #include "common/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -10,7 +11,7 @@ namespace {
 struct State {
   std::mutex mutex;
   Sink sink;
-  Level min = Level::Debug;
+  Level min = Level::Info;
   std::vector<std::string> secrets;
 };
 
@@ -29,12 +30,31 @@ const char* levelName(Level l) {
   return "?";
 }
 
+// The shortest beginning of a secret that is masked at the end of a line:
+// shorter tails would mask ordinary words and tell nothing of the secret.
+constexpr std::size_t kMinSecretPrefix = 4;
+
+// Replaces a tail of out that is the beginning of secret.
+void maskTrailingPrefix(std::string& out, const std::string& secret) {
+  if (secret.size() <= kMinSecretPrefix || out.size() < kMinSecretPrefix) return;
+  std::size_t at = out.size() - std::min(secret.size() - 1, out.size());
+  for (;; ++at) {
+    at = out.find(secret.front(), at);
+    if (at == std::string::npos || out.size() - at < kMinSecretPrefix) return;
+    if (out.compare(at, std::string::npos, secret, 0, out.size() - at) == 0) {
+      out.replace(at, std::string::npos, "***");
+      return;
+    }
+  }
+}
+
 std::string redactLocked(const State& s, std::string_view text) {
   std::string out(text);
   for (const auto& secret : s.secrets) {
     for (size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + 3))
       out.replace(pos, secret.size(), "***");
   }
+  for (const auto& secret : s.secrets) maskTrailingPrefix(out, secret);
   return out;
 }
 
@@ -56,7 +76,7 @@ Level minLevel() {
 }
 
 void addSecret(std::string_view value) {
-  if (value.size() < 4) return;
+  if (value.empty()) return;
   std::lock_guard lock(state().mutex);
   for (const auto& s : state().secrets)
     if (s == value) return;
@@ -66,6 +86,16 @@ void addSecret(std::string_view value) {
 std::string redact(std::string_view text) {
   std::lock_guard lock(state().mutex);
   return redactLocked(state(), text);
+}
+
+std::string excerpt(std::string_view text, std::size_t maxBytes) {
+  std::string out = redact(text);
+  if (out.size() <= maxBytes) return out;
+  std::size_t cut = maxBytes;
+  // Never end inside a UTF-8 sequence: back up over continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+  out.resize(cut);
+  return out + "…";
 }
 
 void write(Level level, std::string_view text) {

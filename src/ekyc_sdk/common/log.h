@@ -2,10 +2,13 @@
 // One diagnostic log for the engine and the module.
 //
 // Lines go to a sink (stderr by default; the module and tests install their own).
+// The default level is Info: Debug lines (request paths, masked answers) are
+// written only when a developer asks for them.
 // Secrets (session token, partner token, CSRF token) are registered with
 // addSecret() as soon as they are known; every line is scrubbed of every
 // registered secret before it reaches the sink, so no code path can leak one
-// by logging a header, a configuration or an answer body.
+// by logging a header, a configuration or an answer body.  A line that ends
+// in the first characters of a secret (a text cut short) loses them too.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -22,11 +25,14 @@ void setSink(Sink sink);
 void setMinLevel(Level level);
 Level minLevel();
 
-// Registers a secret value; values shorter than 4 characters are ignored
-// (they would scrub ordinary words).  Thread-safe.
+// Registers a secret value (any non-empty one).  Thread-safe.
 void addSecret(std::string_view value);
-// Returns text with every registered secret replaced by "***".
+// Returns text with every registered secret replaced by "***", and a tail
+// that is the beginning (4 characters or more) of a secret replaced too.
 std::string redact(std::string_view text);
+// text redacted, then cut to at most maxBytes (at a UTF-8 character
+// boundary, "…" added when cut): what a long text may show in a line.
+std::string excerpt(std::string_view text, std::size_t maxBytes);
 
 void write(Level level, std::string_view text);
 
