@@ -113,6 +113,28 @@ TEST(RecordReading, ReadableOrNotAsTheRulesSay) {
   }
 }
 
+TEST(RecordReading, DepthIsCountedOutsideTextsOnly) {
+  const struct {
+    const char* name;
+    std::string json;
+    int maxDepth;
+    bool within;
+  } cases[] = {
+      {"flat object", R"({"a":1})", 1, true},
+      {"one level too deep", R"({"a":[1]})", 1, false},
+      {"brackets inside a text", R"({"a":"[[[{{{"})", 1, true},
+      {"escaped quote keeps the text open", R"({"a":"\"[[[["})", 1, true},
+      {"escaped backslash closes the text", R"({"a":"\\","b":[[1]]})", 2, false},
+      {"exactly at the limit", std::string(256, '[') + std::string(256, ']'), 256, true},
+      {"one past the limit", std::string(257, '[') + std::string(257, ']'), 256, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonDepthWithin(c.json, c.maxDepth), c.within) << c.name;
+  // The records take 256 levels (the outer object is the first).
+  const std::string deepest = "{\"d\":" + std::string(255, '[') + std::string(255, ']') + "}";
+  EXPECT_NO_THROW((void)parseObject(deepest));
+  EXPECT_THROW((void)parseObject("{\"d\":" + std::string(256, '[') + std::string(256, ']') + "}"), ReadError);
+}
+
 TEST(RecordReading, AbsentValuesTakeTheirDefaults) {
   const auto reg = readRecord<StepOneResponseModel>(
       R"({"status":"SUCCESS","code":"LEAD-01","message":"m","data":{"sessionToConfirmed":"s1"}})");

@@ -3,6 +3,7 @@
 // loop of the calling thread and reports exactly once, never synchronously
 // from inside the call, through a callback taking a Result<T>.
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "api/models/json_reader.h"
 
 namespace ekyc::api {
 
@@ -22,6 +24,9 @@ struct HttpResponse {
   int statusCode = 0;
   QByteArray body;
   HeaderList headers;
+  // The body as parsed by a JSON call (get, getNoLog, post), so that the
+  // answer record is read from it without parsing the body a second time.
+  std::shared_ptr<const Json> json;
 };
 
 template <typename T>

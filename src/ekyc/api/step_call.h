@@ -28,7 +28,9 @@ HttpCallback readAnswerInto(Services& services, ApiCallback<T> done) {
       return done(Result<T>::failure(ErrorKind::HttpStatus, statusFailureMessage().toStdString()));
     }
     try {
-      done(Result<T>::success(readRecord<T>(std::string_view(r.body.constData(), size_t(r.body.size())))));
+      // The JSON calls hand on the body they parsed: it is not parsed again.
+      done(Result<T>::success(r.json ? T::fromJson(*r.json)
+                                     : readRecord<T>(std::string_view(r.body.constData(), size_t(r.body.size())))));
     } catch (const ReadError& e) {
       done(Result<T>::failure(ErrorKind::Unreadable, e.what()));
     }

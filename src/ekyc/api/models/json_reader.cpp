@@ -98,21 +98,47 @@ JsonReader JsonReader::requiredObject(const char* key) const {
   return JsonReader(*v);
 }
 
+bool jsonDepthWithin(std::string_view bytes, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end) {
+    const char c = *p++;
+    if (inString) {
+      if (c == '\\') {
+        if (p != end) ++p;  // the escaped character never ends the string
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > maxDepth) return false;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
 Json parseObject(std::string_view bytes) {
-  bool tooDeep = false;
-  // The callback sees every nesting level; deep input is refused before it can
-  // exhaust the stack of later recursive code (printing, copying).
-  Json::parser_callback_t guard = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-    if (depth > maxJsonDepth) tooDeep = true;
-    return !tooDeep;
-  };
+  // Depth is checked before parsing: deep input is refused before it can cost
+  // memory or exhaust the stack of later recursive code (printing, copying).
+  if (!jsonDepthWithin(bytes, maxJsonDepth)) throw ReadError("JSON nested too deeply");
   Json value;
   try {
-    value = Json::parse(bytes.begin(), bytes.end(), guard, /*allow_exceptions=*/true);
+    value = Json::parse(bytes.begin(), bytes.end());
   } catch (const Json::exception& e) {
     throw ReadError(std::string("not JSON: ") + e.what());
   }
-  if (tooDeep) throw ReadError("JSON nested too deeply");
   if (!value.is_object()) throw ReadError("answer is not a JSON object");
   return value;
 }

@@ -79,6 +79,12 @@ private:
 inline constexpr int maxJsonDepth = 256;
 Json parseObject(std::string_view bytes);
 
+// True when no array or object in bytes lies deeper than maxDepth levels (the
+// outermost value is level 1).  One pass over the bytes, no allocation, so it
+// can refuse a deep text before a parser builds anything from it.  Says
+// nothing about whether the text is valid JSON.
+bool jsonDepthWithin(std::string_view bytes, int maxDepth);
+
 // Reads a whole answer into a record; any reading failure throws ReadError.
 template <typename T>
 T readRecord(std::string_view bytes) {
