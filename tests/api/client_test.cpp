@@ -14,6 +14,7 @@
 #include "api/api_helper.h"
 #include "api/api_hux_helper.h"
 #include "api/models/response/capture_response_models.h"
+#include "client_support.h"
 #include "api/step_four_api.h"
 #include "api/step_one_api.h"
 #include "api/step_two_api.h"
@@ -25,46 +26,17 @@
 #include "recording_notice_presenter.h"
 #include "shell/module_settings.h"
 #include "standin_answers.h"
+#include "standin_data.h"
 #include "standin_server.h"
 #include "test_services.h"
 
 namespace ekyc::api {
 namespace {
 
+using namespace ekyc::api::test_support;
 using standin::RecordedRequest;
 using standin::Scenario;
 using standin::StandinServer;
-
-const QString kRetryLater = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
-const QString kRetry = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
-const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(2000, '\x5A') + "\xFF\xD9";
-const QByteArray kMp4 = QByteArray("\x00\x00\x00\x18" "ftypmp42", 12) + QByteArray(5000, '\x11');
-
-struct Notice {
-  QString message;
-  bool error;
-  bool operator==(const Notice& o) const { return message == o.message && error == o.error; }
-};
-std::ostream& operator<<(std::ostream& os, const Notice& n) {
-  return os << (n.error ? "error:" : "plain:") << n.message.toStdString();
-}
-
-template <typename T, typename Start>
-Result<T> await(Start start) {
-  std::optional<Result<T>> result;
-  start([&](Result<T> r) { result.emplace(std::move(r)); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 30000)) << "no answer";
-  if (!result) return Result<T>::failure(ErrorKind::Network, "test: no answer");
-  return std::move(*result);
-}
-
-template <typename Start>
-HttpResponse awaitRaw(Start start) {
-  std::optional<HttpResponse> result;
-  start([&](HttpResponse r) { result.emplace(std::move(r)); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 30000)) << "no answer";
-  return result.value_or(HttpResponse{});
-}
 
 // Headers of a recorded request restricted to the given names, in wire order.
 QList<QByteArray> namesAmong(const RecordedRequest& r, const QList<QByteArray>& wanted) {
@@ -101,6 +73,7 @@ protected:
     ModuleSettings s;
     s.leadBaseUrlDev = server_->httpsUrl().toString();
     s.extraCaCertificateFiles = {server_->caCertificatePath()};
+    s.allowPlainHttpToLoopback = true;
     // Short enough for a quick run, long enough for a loaded machine.
     s.requestTimeoutMs = 3000;
     s.uploadReadTimeoutMs = 2500;
@@ -576,20 +549,26 @@ TEST_F(ClientTest, UntrustedCertificateFailsLikeATransportFaultAndSendsNothing) 
   EXPECT_TRUE(notices().empty());
 }
 
-TEST_F(ClientTest, PlainHttpIsUsedOnlyForLoopbackHosts) {
+TEST_F(ClientTest, PlainHttpIsUsedOnlyForLoopbackHostsAndOnlyWhenAllowed) {
   const QString port = QString::number(server_->httpUrl().port());
   const struct {
     QString base;
+    bool allowed;
     bool reachable;
   } cases[] = {
-      {"http://127.0.0.1:" + port + "/", true},
-      {"http://localhost:" + port + "/", true},
-      {"http://example.invalid:" + port + "/", false},
-      {"ftp://127.0.0.1:" + port + "/", false},
+      {"http://127.0.0.1:" + port + "/", true, true},
+      {"http://localhost:" + port + "/", true, true},
+      {"http://example.invalid:" + port + "/", true, false},
+      {"ftp://127.0.0.1:" + port + "/", true, false},
+      // The shipped default: https only.
+      {"http://127.0.0.1:" + port + "/", false, false},
+      {"http://localhost:" + port + "/", false, false},
   };
+  EXPECT_FALSE(ModuleSettings().allowPlainHttpToLoopback);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.base.toStdString());
+    SCOPED_TRACE(c.base.toStdString() + (c.allowed ? " allowed" : " not allowed"));
     Services::current().settings().leadBaseUrlDev = c.base;
+    Services::current().settings().allowPlainHttpToLoopback = c.allowed;
     server_->clearRequests();
     auto r = await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceNotHasBranch(cb); });
     EXPECT_EQ(r.ok(), c.reachable);
@@ -911,6 +890,244 @@ TEST_F(ClientTest, TokensStayOutOfTheLogOnSuccessAndOnEveryFailure) {
   for (const auto& l : logLines_) sawCards |= l.find("cardInfo") != std::string::npos;
   EXPECT_TRUE(sawCards);
   EXPECT_FALSE(token.isEmpty());
+}
+
+// An answer that came with a status line is an answer, whatever error code
+// Qt gives it (400 and 418 come as a protocol error, 407 as a proxy error).
+TEST_F(ClientTest, StatusAnswersReachTheCallersWhateverQtCallsThem) {
+  const QByteArray leadBody = R"({"status":"FAIL","message":"Lỗi nghiệp vụ"})";
+  const QByteArray partnerBody = R"({"statusCode":7,"statusMessage":"Từ chối"})";
+  configure([&](AppConfigValues& v) {
+    v.huxUrl = server_->httpsUrl().toString();
+    v.huxTokenKey = QStringLiteral("demo-partner-token");
+    v.huxXCsrfToken = QStringLiteral("csrf-4000aa");
+  });
+  secrets_ = {"demo-partner-token", "csrf-4000aa"};
+  const QString image = writeFile("status.jpg", kJpeg);
+  const QString video = writeFile("status.mp4", kMp4);
+  enum class Call { Get, Post, Upload, Video, Partner };
+  for (int status : {400, 403, 407, 409, 418, 429}) {
+    for (Call call : {Call::Get, Call::Post, Call::Upload, Call::Video, Call::Partner}) {
+      SCOPED_TRACE("HTTP " + std::to_string(status) + " call " + std::to_string(int(call)));
+      notices_->opened.clear();
+      server_->setScenario({.status = status, .body = call == Call::Partner ? partnerBody : leadBody});
+      switch (call) {
+        case Call::Get: {
+          // The service's message, then the plain notice of the call.
+          auto r = await<CardInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getListCards(cb); });
+          ASSERT_FALSE(r.ok());
+          EXPECT_EQ(r.error().kind, ErrorKind::HttpStatus);
+          EXPECT_EQ(notices(), (std::vector<Notice>{{"Lỗi nghiệp vụ", true}, {kRetryLater, false}}));
+          break;
+        }
+        case Call::Post: {
+          auto r = await<BaseResponseModel>([](auto cb) { StepFourApi(Services::current()).submitFourPointTwo({}, cb); });
+          ASSERT_FALSE(r.ok());
+          EXPECT_EQ(r.error().kind, ErrorKind::HttpStatus);
+          EXPECT_EQ(notices(), (std::vector<Notice>{{kRetry, true}, {kRetryLater, false}}));
+          break;
+        }
+        case Call::Upload: {
+          auto r = await<HttpResponse>([&](auto cb) {
+            ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/front", image, "front", cb);
+          });
+          ASSERT_TRUE(r.ok()) << r.errorText();
+          EXPECT_EQ(r.value().statusCode, status);
+          EXPECT_EQ(r.value().body, leadBody);
+          EXPECT_EQ(notices(), (std::vector<Notice>{{kRetryLater, true}}));
+          break;
+        }
+        case Call::Video: {
+          auto r = await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(video, cb); });
+          ASSERT_TRUE(r.ok());
+          EXPECT_EQ(r.value().statusCode, status);
+          EXPECT_EQ(r.value().body, leadBody);
+          EXPECT_TRUE(notices().empty());
+          break;
+        }
+        case Call::Partner: {
+          HttpResponse r = awaitRaw([&](auto cb) { ApiHUXHelper(Services::current()).upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb); });
+          EXPECT_EQ(r.statusCode, status);
+          EXPECT_EQ(r.body, partnerBody);
+          EXPECT_TRUE(notices().empty());
+          break;
+        }
+      }
+    }
+  }
+  server_->clearScenario();
+}
+
+TEST_F(ClientTest, UploadsAreStreamedFromTheFileNotHeldInMemory) {
+  login();
+  Services::current().settings().leadBaseUrlDev = server_->httpUrl().toString();
+  Services::current().settings().uploadDeadlineMs = Services::current().settings().videoDeadlineMs = 60000;
+  Services::current().settings().videoSendTimeoutMs = Services::current().settings().uploadReadTimeoutMs = 60000;
+  constexpr qint64 kFileBytes = 48LL * 1024 * 1024;
+  const QString path = dirs_->path() + "/big.mp4";
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block = kMp4.left(12) + QByteArray(1024 * 1024 - 12, '\x11');
+    for (qint64 written = 0; written < kFileBytes; written += block.size()) f.write(block);
+  }
+  server_->setScenario({.discardBody = true});
+  PeakMemory peak;
+  if (!peak.reset()) GTEST_SKIP() << "this system does not report peak memory";
+  auto r = await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(path, cb); }, 120000);
+  const qint64 growth = peak.growth();
+  server_->clearScenario();
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value().statusCode, 200);
+  ASSERT_EQ(server_->requests().size(), 2 + 1);  // register, OTP check, upload
+  EXPECT_GT(server_->requests().back().bodySize, kFileBytes);
+  // Holding the file once would already cost 48 MB.
+  EXPECT_LT(growth, kFileBytes / 2) << "peak memory grew by " << growth / (1024 * 1024) << " MB";
+  QFile::remove(path);
+}
+
+TEST_F(ClientTest, ExtraCaFilesAreReadOnce) {
+  // Twins of the stand-in (same CA and certificate, other ports), so that
+  // each first request makes a full TLS handshake that needs the CA.
+  auto twin = [&] {
+    auto server = std::make_unique<StandinServer>();
+    StandinServer::Options o;
+    o.http = false;
+    o.certDir = dirs_->path() + "/trusted";
+    QString error;
+    EXPECT_TRUE(server->start(o, &error)) << error.toStdString();
+    return server;
+  };
+  auto provinces = [](const std::unique_ptr<StandinServer>& server) {
+    Services::current().settings().leadBaseUrlDev = server->httpsUrl().toString();
+    return await<ProvinceResponseModel>([](auto cb) { StepFourApi(Services::current()).getProvinceHasBranch(cb); });
+  };
+  // Trusted through a copy of the CA file, which then disappears.
+  const QString copy = dirs_->path() + "/ca-copy.pem";
+  QFile::remove(copy);
+  ASSERT_TRUE(QFile::copy(server_->caCertificatePath(), copy));
+  Services::current().settings().extraCaCertificateFiles = {copy};
+  auto first = provinces(twin());
+  ASSERT_TRUE(first.ok()) << first.errorText();
+  ASSERT_TRUE(QFile::remove(copy));
+  auto second = provinces(twin());
+  EXPECT_TRUE(second.ok()) << "the CA file was read again: " << second.errorText();
+  // Another list is read afresh.
+  Services::current().settings().extraCaCertificateFiles = {dirs_->path() + "/no-such-ca.pem"};
+  auto third = provinces(twin());
+  EXPECT_FALSE(third.ok());
+}
+
+// A whole registration at every log level: no personal value of the
+// stand-in's demo data reaches a line, masked answers appear only at Debug.
+TEST_F(ClientTest, PersonalDataStaysOutOfTheLogAtEveryLevel) {
+  const std::string pid = "001092001234";
+  const QString phone = QStringLiteral("0912345671");
+  configure([&](AppConfigValues& v) {
+    v.huxUrl = server_->httpsUrl().toString();
+    v.huxTokenKey = QStringLiteral("demo-partner-token");
+    v.huxXCsrfToken = QStringLiteral("csrf-1e2d3c");
+  });
+  secrets_ = {"demo-partner-token", "csrf-1e2d3c"};
+  const QString image = writeFile("walk.jpg", kJpeg);
+  const QString video = writeFile("walk.mp4", kMp4);
+  for (ekyc_sdk::log::Level level : {ekyc_sdk::log::Level::Debug, ekyc_sdk::log::Level::Info, ekyc_sdk::log::Level::Warning, ekyc_sdk::log::Level::Error}) {
+    SCOPED_TRACE("level " + std::to_string(int(level)));
+    Services::current().data().setValue(QString());
+    {
+      std::lock_guard lock(logMutex_);
+      logLines_.clear();
+    }
+    ekyc_sdk::log::setMinLevel(level);
+    std::vector<std::string> personal = {
+        pid, phone.toStdString(), standin::demoName(pid), standin::demoAddress(pid),
+        "15/08/1992", "15/08/2032", "0012345678", "970400******1234", "khachhang@example.com", "25 Phố Huế",
+        "Trần Thị Bích Ngọc",  // the sales agent
+        "079092001234", "Trần Thị Thu Hà", "02/11/1990", "12 Lý Thường Kiệt"};  // the partner's reading
+
+    auto reg = await<StepOneResponseModel>([&](auto cb) { StepOneApi(Services::current()).stepOneSubmit(phone, "001092001234", "", "", "", cb); });
+    ASSERT_TRUE(reg.ok());
+    personal.push_back(reg.value().data.sessionToConfirmed);
+    auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
+      StepOneApi(Services::current()).stepOneConfirmOtp(phone, "001092001234", QString::fromStdString(reg.value().data.sessionToConfirmed),
+                                     "123456", "", "", "", cb);
+    });
+    ASSERT_TRUE(otp.ok());
+    personal.push_back(otp.value().data.jwt);
+    Services::current().data().setValue(QString::fromStdString(otp.value().data.jwt));
+    ASSERT_TRUE((await<HttpResponse>([&](auto cb) {
+                  ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/front", image, "front", cb);
+                })).ok());
+    ASSERT_TRUE((await<HttpResponse>([&](auto cb) { ApiHelper(Services::current()).uploadVideo(video, cb); })).ok());
+    ASSERT_TRUE((await<LeadInfoResponseModel41>([](auto cb) { StepFourApi(Services::current()).getLeadInfo41(cb); })).ok());
+    ASSERT_TRUE((await<LeadInfoResponseModel>([](auto cb) { StepFourApi(Services::current()).getLeadInfo42(cb); })).ok());
+    ASSERT_TRUE((await<DAOResponseModel>([](auto cb) { StepFourApi(Services::current()).getDAO("DAO001", cb); })).ok());
+    auto finalOtp = await<StepOneResponseModel>([](auto cb) { StepFourApi(Services::current()).registerOTPFinalStep(cb); });
+    ASSERT_TRUE(finalOtp.ok());
+    personal.push_back(finalOtp.value().data.sessionToConfirmed);
+    auto finish = await<FinishResponseModel>([&](auto cb) {
+      StepFourApi(Services::current()).stepFourConfirmOtp(QString::fromStdString(finalOtp.value().data.sessionToConfirmed), "123456", cb);
+    });
+    ASSERT_TRUE(finish.ok());
+    EXPECT_EQ(finish.value().data.cif, "0012345678");
+    personal.push_back(finish.value().data.sessionId);
+    (void)awaitRaw([&](auto cb) { ApiHUXHelper(Services::current()).upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb); });
+
+    std::lock_guard lock(logMutex_);
+    bool maskedAnswer = false;
+    for (const auto& line : logLines_) {
+      for (const auto& value : personal) EXPECT_EQ(line.find(value), std::string::npos) << value << " in: " << line;
+      maskedAnswer |= line.find("LEAD-01") != std::string::npos && line.find("***") != std::string::npos;
+    }
+    EXPECT_EQ(maskedAnswer, level == ekyc_sdk::log::Level::Debug);
+  }
+}
+
+TEST_F(ClientTest, ATokenAcrossTheCutOfALoggedAnswerLeavesNoFragment) {
+  const std::string token = "jwt.straddle-" + std::string(80, 'k') + "-end";
+  setToken(QString::fromStdString(token));
+  // The token sits in a text that is not personal, across byte 4096 of the line.
+  const std::string pad(4096 - 40, 'p');
+  server_->setScenario({.status = 200,
+                        .body = QByteArray::fromStdString(R"({"status":"SUCCESS","message":")" + pad + token + R"("})")});
+  auto r = await<HttpResponse>([](auto cb) { ApiHelper(Services::current()).get("user-api/lead-auth/private/api/cardInfo", cb); });
+  server_->clearScenario();
+  ASSERT_TRUE(r.ok());
+  std::lock_guard lock(logMutex_);
+  bool sawAnswer = false;
+  for (const auto& line : logLines_) {
+    sawAnswer |= line.find("ppppp") != std::string::npos;
+    EXPECT_EQ(line.find("jwt.str"), std::string::npos) << line.substr(line.size() > 80 ? line.size() - 80 : 0);
+  }
+  EXPECT_TRUE(sawAnswer);
+}
+
+TEST_F(ClientTest, HeaderValuesWithControlCharactersNeverReachTheWire) {
+  // Set behind the configuration checks, as a last guard of the HTTP layer.
+  const QString image = writeFile("inject.jpg", kJpeg);
+  for (const QString& bad : {QStringLiteral("P1\r\nX-Injected: yes"), QStringLiteral("P1\r\n\r\nGET /x HTTP/1.1"),
+                             QStringLiteral("P1\nX"), QStringLiteral("P1\x01")}) {
+    SCOPED_TRACE(bad.toStdString());
+    configure([&](AppConfigValues& v) {
+      v.partnerCode = bad;
+      v.huxUrl = server_->httpsUrl().toString();
+      v.huxTokenKey = bad;
+    });
+    server_->clearRequests();
+    server_->setScenario({.echoHeaders = true});
+    auto get = await<HttpResponse>([](auto cb) { ApiHelper(Services::current()).get("user-api/lead-auth/private/api/cardInfo", cb); });
+    ASSERT_FALSE(get.ok()) << get.value().body.toStdString();
+    EXPECT_EQ(get.error().kind, ErrorKind::Refused);
+    auto up = await<HttpResponse>([&](auto cb) {
+      ApiHelper(Services::current()).upload("user-api/lead-auth/private/api/pid/front", image, "front", cb);
+    });
+    ASSERT_FALSE(up.ok());
+    EXPECT_EQ(up.error().kind, ErrorKind::Refused);
+    HttpResponse partner = awaitRaw([&](auto cb) { ApiHUXHelper(Services::current()).upload(ApiHUXHelper(Services::current()).frontPath(), image, "front", cb); });
+    EXPECT_EQ(partner.body, ApiHUXHelper::failureAnswer().body);
+    EXPECT_TRUE(server_->requests().isEmpty());
+  }
+  server_->clearScenario();
 }
 
 }  // namespace

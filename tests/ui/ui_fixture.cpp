@@ -120,6 +120,7 @@ void PageTest::SetUp() {
   ModuleRoot::Options module;
   module.settings = testSettings();
   module.settings.leadBaseUrlDev = standin_->httpUrl().toString();
+  module.settings.allowPlainHttpToLoopback = true;
   clock_ = std::make_shared<platform::VirtualScheduler>();
   module.parts = simulatedPlatformParts(clock_);
   module.size = QSize(360, 640);

@@ -229,6 +229,8 @@ int main(int argc, char** argv) {
     say(QStringLiteral("stand-in lead service at %1 (demo OTP %2)").arg(leadUrl, options.otpCode));
   }
   settings.leadBaseUrlDev = settings.leadBaseUrlPilot = settings.leadBaseUrlProd = leadUrl;
+  // A --lead-url may name a stand-in on plain http at 127.0.0.1.
+  settings.allowPlainHttpToLoopback = true;
 
   // The demo runs on a desktop: it chooses the simulated cameras, audio and
   // URL opener, and real time.

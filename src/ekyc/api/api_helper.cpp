@@ -1,7 +1,6 @@
 #include "api/api_helper.h"
 
-#include <QFile>
-
+#include "api/answer_log.h"
 #include "api/http_exchange.h"
 #include "api/models/response/base_response_model.h"
 #include "common/log.h"
@@ -16,10 +15,15 @@ constexpr char kLivenessPath[] = "user-api/lead-auth/private/api/pid/liveness";
 
 HttpResponse synthetic(const char* body) { return HttpResponse{408, QByteArray(body), {}}; }
 
-// Reads the envelope of a lead-service answer; nullopt when the body is not one.
-std::optional<BaseResponseModel> readEnvelope(const QByteArray& body, QString* why) {
+// Parses a lead-service answer once and reads its envelope; the parsed body
+// travels on with the response so the answer record is read from it.
+std::optional<BaseResponseModel> readEnvelope(HttpResponse& response, QString* why) {
   try {
-    return readRecord<BaseResponseModel>(std::string_view(body.constData(), size_t(body.size())));
+    auto json = std::make_shared<const Json>(
+        parseObject(std::string_view(response.body.constData(), size_t(response.body.size()))));
+    auto envelope = BaseResponseModel::fromJson(*json);
+    response.json = std::move(json);
+    return envelope;
   } catch (const ReadError& e) {
     *why = QString::fromStdString(e.what());
     return std::nullopt;
@@ -34,18 +38,14 @@ QByteArray headerValue(const std::optional<QString>& v, const QString& fallback 
 
 QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-std::optional<QByteArray> readFile(const QString& filePath) {
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
-
 // The end of a JSON call (get, getNoLog, post): a time-out becomes the
 // time-out answer, a transport fault a failure, and an answer must be a JSON
 // envelope; noticeFor picks the error notice (empty: none) from the HTTP
 // status and the envelope.  The response is handed on whatever its status.
-void finishJsonCall(Services& services, const QString& url, detail::ExchangeOutcome out, const HttpCallback& done,
-                    QString (*noticeFor)(int status, const BaseResponseModel& envelope)) {
+// With logBody the answer is written to the log at Debug, personal values
+// masked.
+void finishJsonCall(Services& services, const QString& url, bool logBody, detail::ExchangeOutcome out,
+                    const HttpCallback& done, QString (*noticeFor)(int status, const BaseResponseModel& envelope)) {
   switch (out.end) {
     case detail::ExchangeEnd::TimedOut:
       return done(HttpResult::success(ApiHelper(services).handleTimeout(url)));
@@ -54,8 +54,11 @@ void finishJsonCall(Services& services, const QString& url, detail::ExchangeOutc
     case detail::ExchangeEnd::Answered: break;
   }
   QString why;
-  const auto envelope = readEnvelope(out.response.body, &why);
+  const auto envelope = readEnvelope(out.response, &why);
   if (!envelope) return done(HttpResult::failure(ErrorKind::Unreadable, why.toStdString()));
+  if (logBody && ekyc_sdk::log::minLevel() <= ekyc_sdk::log::Level::Debug)
+    EKYC_LOG(Debug) << out.response.statusCode << " " << QUrl(url).toString(QUrl::RemoveQuery).toStdString() << " "
+                    << answerForLog(*out.response.json);
   const QString notice = noticeFor(out.response.statusCode, *envelope);
   if (!notice.isEmpty()) services.notices().showError(notice);
   done(HttpResult::success(std::move(out.response)));
@@ -136,6 +139,7 @@ detail::ExchangeRequest ApiHelper::request(const QByteArray& method, const QStri
   req.scheduler = &services_.scheduler();
   req.maxResponseBytes = services_.settings().maxResponseBytes;
   req.extraCaCertificateFiles = services_.settings().extraCaCertificateFiles;
+  req.allowPlainHttpToLoopback = services_.settings().allowPlainHttpToLoopback;
   return req;
 }
 
@@ -146,11 +150,11 @@ void ApiHelper::getNoLog(const QString& path, HttpCallback done) const { getImpl
 void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) const {
   const QString url = getUrl() + path;
   detail::ExchangeRequest req = request("GET", url, getHeader());
-  req.wholeLimitMs = services_.settings().requestTimeoutMs;
-  req.logBody = logBody;
-  detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
+  req.deadlineMs = services_.settings().requestTimeoutMs;
+  detail::startExchange(std::move(req), receiver_, guarded_,
+                        [&services = services_, url, logBody, done = std::move(done)](detail::ExchangeOutcome out) {
     // Any status: the notice follows the envelope alone.
-    finishJsonCall(services, url, std::move(out), done, [](int, const BaseResponseModel& envelope) {
+    finishJsonCall(services, url, logBody, std::move(out), done, [](int, const BaseResponseModel& envelope) {
       return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
     });
   });
@@ -164,9 +168,9 @@ void ApiHelper::post(const QString& path, const std::optional<QByteArray>& body,
     req.body = *body;
   }
   req.hasBody = true;  // an absent body is sent as an empty one
-  req.wholeLimitMs = services_.settings().requestTimeoutMs;
+  req.deadlineMs = services_.settings().requestTimeoutMs;
   detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
-    finishJsonCall(services, url, std::move(out), done, [](int status, const BaseResponseModel& envelope) {
+    finishJsonCall(services, url, true, std::move(out), done, [](int status, const BaseResponseModel& envelope) {
       if (status != 200) return kRetry;
       return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
     });
@@ -176,20 +180,10 @@ void ApiHelper::post(const QString& path, const std::optional<QByteArray>& body,
 void ApiHelper::upload(const QString& path, const QString& filePath, const QString& name,
                        HttpCallback done) const {
   const QString url = getUrl() + path;
-  const auto bytes = readFile(filePath);
-  if (!bytes) {
-    detail::postToLoop([done = std::move(done)] {
-      done(HttpResult::failure(ErrorKind::File, "cannot read the image file"));
-    });
-    return;
-  }
   detail::ExchangeRequest req = request("POST", url, getHeaderFileUPload());
-  QByteArray contentType;
-  req.body = detail::buildMultipart("file", name.toUtf8() + ".jpeg", "file/jpeg", *bytes, &contentType);
-  detail::replaceContentType(req.headers, contentType);
-  req.hasBody = true;
+  req.filePart = detail::FilePart{"file", name.toUtf8() + ".jpeg", "file/jpeg", filePath};
   req.readLimitMs = services_.settings().uploadReadTimeoutMs;
-  req.logBody = false;
+  req.deadlineMs = services_.settings().uploadDeadlineMs;
   detail::startExchange(std::move(req), receiver_, guarded_,
                         [&services = services_, url, done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {
@@ -205,21 +199,12 @@ void ApiHelper::upload(const QString& path, const QString& filePath, const QStri
 }
 
 void ApiHelper::uploadVideo(const QString& filePath, HttpCallback done) const {
-  const auto bytes = readFile(filePath);
-  if (!bytes) {
-    EKYC_LOG(Warning) << "cannot read the video file";
-    detail::postToLoop([done = std::move(done)] { done(HttpResult::success(videoFailureAnswer())); });
-    return;
-  }
   const bool ios = services_.isIOS();
   detail::ExchangeRequest req = request("POST", getUrl() + QLatin1String(kLivenessPath), getHeaderFileUPload());
-  QByteArray contentType;
-  req.body = detail::buildMultipart("file", ios ? "livenss.mov" : "liveness.mp4",
-                                    ios ? "file/video/quicktime" : "file/video/mp4", *bytes, &contentType);
-  detail::replaceContentType(req.headers, contentType);
-  req.hasBody = true;
+  req.filePart = detail::FilePart{"file", ios ? "livenss.mov" : "liveness.mp4",
+                                  ios ? "file/video/quicktime" : "file/video/mp4", filePath};
   req.sendLimitMs = services_.settings().videoSendTimeoutMs;
-  req.logBody = false;
+  req.deadlineMs = services_.settings().videoDeadlineMs;
   detail::startExchange(std::move(req), receiver_, guarded_, [done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {
       case detail::ExchangeEnd::TimedOut: return done(HttpResult::success(videoTimeoutAnswer()));

@@ -1,6 +1,5 @@
 #include "api/api_hux_helper.h"
 
-#include <QFile>
 #include <QUrl>
 
 #include "api/http_exchange.h"
@@ -79,13 +78,6 @@ void ApiHUXHelper::uploadVideo(const QString& path, const QString& filePath,
 void ApiHUXHelper::send(const QString& path, const QByteArray& field, const QString& filePath,
                         const QByteArray& fileName, const QByteArray& contentType, Notice notice,
                         std::function<void(HttpResponse)> done) const {
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    EKYC_LOG(Warning) << "partner upload: cannot read the file";
-    detail::postToLoop([done = std::move(done)] { done(failureAnswer()); });
-    return;
-  }
-  const QByteArray bytes = file.readAll();
   detail::ExchangeRequest req;
   req.method = "POST";
   req.url = QUrl(getUrl() + path);
@@ -93,12 +85,10 @@ void ApiHUXHelper::send(const QString& path, const QByteArray& field, const QStr
   req.scheduler = &services_.scheduler();
   req.maxResponseBytes = services_.settings().maxResponseBytes;
   req.extraCaCertificateFiles = services_.settings().extraCaCertificateFiles;
-  QByteArray multipartType;
-  req.body = detail::buildMultipart(field, fileName, contentType, bytes, &multipartType);
-  detail::replaceContentType(req.headers, multipartType);
-  req.hasBody = true;
+  req.allowPlainHttpToLoopback = services_.settings().allowPlainHttpToLoopback;
+  req.filePart = detail::FilePart{field, fileName, contentType, filePath};
   req.sendLimitMs = services_.settings().partnerSendTimeoutMs;
-  req.logBody = false;
+  req.deadlineMs = services_.settings().partnerDeadlineMs;
   detail::startExchange(std::move(req), receiver_, guarded_, [&services = services_, notice, done = std::move(done)](detail::ExchangeOutcome out) {
     switch (out.end) {
       case detail::ExchangeEnd::TimedOut:

@@ -40,8 +40,15 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
   text("simulatedFrontCamera", next.simulatedFrontCamera);
   integer("requestTimeoutMs", next.requestTimeoutMs);
   integer("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
+  integer("uploadDeadlineMs", next.uploadDeadlineMs);
   integer("videoSendTimeoutMs", next.videoSendTimeoutMs);
+  integer("videoDeadlineMs", next.videoDeadlineMs);
   integer("partnerSendTimeoutMs", next.partnerSendTimeoutMs);
+  integer("partnerDeadlineMs", next.partnerDeadlineMs);
+  if (const QJsonValue v = o.value(QLatin1String("allowPlainHttpToLoopback")); !v.isUndefined()) {
+    if (!v.isBool()) bad = QStringLiteral("allowPlainHttpToLoopback");
+    else next.allowPlainHttpToLoopback = v.toBool();
+  }
   integer("maxResponseBytes", next.maxResponseBytes);
   if (const QJsonValue v = o.value(QLatin1String("extraCaCertificateFiles")); !v.isUndefined()) {
     if (!v.isArray()) bad = QStringLiteral("extraCaCertificateFiles");

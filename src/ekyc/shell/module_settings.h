@@ -15,14 +15,23 @@ struct ModuleSettings {
   QString leadBaseUrlDev = QStringLiteral("https://lead-api.dev.ekyc.example.com/");
   QString leadBaseUrlPilot = QStringLiteral("https://lead-api.pilot.ekyc.example.com/");
   QString leadBaseUrlProd = QStringLiteral("https://lead-api.ekyc.example.com/");
-  // Extra CA certificates (PEM files) trusted besides the system ones.
+  // Extra CA certificates (PEM files) trusted besides the system ones; each
+  // file is read once.
   QStringList extraCaCertificateFiles;
+  // Plain http to a loopback host (127.0.0.0/8, ::1, localhost).  Off in a
+  // shipped build: only https is used.  Tests and the demo's stand-in turn it on.
+  bool allowPlainHttpToLoopback = false;
 
-  // Time limits in milliseconds.
+  // Time limits in milliseconds.  Every exchange has an overall deadline from
+  // its first byte sent to the last byte of the answer; a peer that is silent
+  // or trickles its answer is cut there and the call gets its time-out answer.
   int requestTimeoutMs = 60'000;        // whole exchange of get / getNoLog / post
   int uploadReadTimeoutMs = 60'000;     // reading the answer of an image upload
+  int uploadDeadlineMs = 120'000;       // whole exchange of an image upload
   int videoSendTimeoutMs = 120'000;     // sending the lead-service video upload
+  int videoDeadlineMs = 180'000;        // whole exchange of the video upload
   int partnerSendTimeoutMs = 240'000;   // sending a partner-service upload
+  int partnerDeadlineMs = 300'000;      // whole exchange of a partner upload
   // Largest answer body accepted; larger answers are failures, not allocations.
   qint64 maxResponseBytes = 32LL * 1024 * 1024;
 
@@ -42,7 +51,7 @@ struct ModuleSettings {
   QString simulatedFrontCamera;
 
   // base with the settings of a JSON object whose keys are the field names
-  // above (texts, integers, a list of texts).  Unknown keys are ignored; a key
+  // above (texts, integers, a truth value, a list of texts).  Unknown keys are ignored; a key
   // of the wrong type refuses the whole text.
   static Result<ModuleSettings> fromJson(const QByteArray& json, const ModuleSettings& base);
   static Result<ModuleSettings> fromFile(const QString& path, const ModuleSettings& base);
