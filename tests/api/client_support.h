@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 #include <ostream>
 
@@ -29,21 +31,32 @@ inline std::ostream& operator<<(std::ostream& os, const Notice& n) {
   return os << (n.error ? "error:" : "plain:") << n.message.toStdString();
 }
 
+// Runs the event loop until the call started by start answers (the clients
+// never answer from inside the call) or limitMs pass.
+template <typename Value, typename Start>
+std::optional<Value> runUntilAnswered(Start start, int limitMs) {
+  std::optional<Value> result;
+  QEventLoop loop;
+  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+  start([&](Value v) {
+    result.emplace(std::move(v));
+    loop.quit();
+  });
+  if (!result) loop.exec();
+  EXPECT_TRUE(result.has_value()) << "no answer";
+  return result;
+}
+
 template <typename T, typename Start>
 Result<T> await(Start start, int limitMs = 30000) {
-  std::optional<Result<T>> result;
-  start([&](Result<T> r) { result.emplace(std::move(r)); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, limitMs)) << "no answer";
+  auto result = runUntilAnswered<Result<T>>(std::move(start), limitMs);
   if (!result) return Result<T>::failure(ErrorKind::Network, "test: no answer");
   return std::move(*result);
 }
 
 template <typename Start>
 HttpResponse awaitRaw(Start start, int limitMs = 30000) {
-  std::optional<HttpResponse> result;
-  start([&](HttpResponse r) { result.emplace(std::move(r)); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, limitMs)) << "no answer";
-  return result.value_or(HttpResponse{});
+  return runUntilAnswered<HttpResponse>(std::move(start), limitMs).value_or(HttpResponse{});
 }
 
 // Peak resident memory of this process, measured from a reset: Linux lets a
