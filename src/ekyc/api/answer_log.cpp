@@ -42,8 +42,6 @@ void maskPersonal(Json& node) {
   if (node.is_object()) {
     for (auto it = node.begin(); it != node.end(); ++it) {
       if (isPersonalKey(it.key())) {
-        // A session token found here becomes a log secret for every later line.
-        if (it.key() == "jwt" && it->is_string()) ekyc_sdk::log::addSecret(it->get_ref<const std::string&>());
         maskAll(it.value());
       } else {
         maskPersonal(it.value());
