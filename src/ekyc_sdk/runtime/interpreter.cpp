@@ -74,8 +74,10 @@ public:
     for (Step& s : steps_)
       if (s.xnn && !buildRuntime(s, error)) return false;
     allocateBuffers();
-    for (Step& s : steps_)
+    for (Step& s : steps_) {
       if (s.xnn && !bindBuffers(s, error)) return false;
+      if (!s.xnn) s.plain = plainOperands(graph_.ops[s.ops.front()]);
+    }
     return true;
   }
 
@@ -107,7 +109,8 @@ public:
           return false;
         }
       } else {
-        runPlain(graph_.ops[s.ops.front()]);
+        const GraphOp& op = graph_.ops[s.ops.front()];
+        op.def->evaluate(op, *s.plain);
       }
     }
     return true;
@@ -129,6 +132,7 @@ private:
     std::vector<int> ops;  // indices into graph_.ops
     xnn_runtime_t runtime = nullptr;
     std::vector<int> externals;  // tensors bound to the runtime's external values, by id
+    std::unique_ptr<PlainOperands> plain;  // a plain step's operands
   };
 
   // Debug builds assert that no two threads use one interpreter at once.
@@ -193,17 +197,16 @@ private:
     return g.constant ? g.values().data() : buffers_[t].data();
   }
 
-  void runPlain(const GraphOp& op) {
-    PlainOperands p{{}, {}, {buffers_[op.output].data(), graph_.tensors[op.output].elements},
-                    graph_.tensors[op.output].shape};
-    const std::size_t values = op.def->firstParameterInput < 0 ? op.inputs.size()
-                                                                : static_cast<std::size_t>(op.def->firstParameterInput);
-    for (std::size_t k = 0; k < values && k < op.inputs.size(); ++k) {
+  // The buffers a plain evaluation reads and writes, bound once at load.
+  std::unique_ptr<PlainOperands> plainOperands(const GraphOp& op) {
+    auto p = std::make_unique<PlainOperands>(PlainOperands{
+        {}, {}, {buffers_[op.output].data(), graph_.tensors[op.output].elements}, graph_.tensors[op.output].shape});
+    for (std::size_t k = 0; k < valueInputCount(op); ++k) {
       const int t = op.inputs[k];
-      p.inputs.emplace_back(data(t), graph_.tensors[t].elements);
-      p.shapes.push_back(&graph_.tensors[t].shape);
+      p->inputs.emplace_back(data(t), graph_.tensors[t].elements);
+      p->shapes.push_back(&graph_.tensors[t].shape);
     }
-    op.def->evaluate(op, p);
+    return p;
   }
 
   bool buildRuntime(Step& step, std::string& error) {
@@ -264,9 +267,7 @@ private:
     for (int o : step.ops) {
       const GraphOp& op = graph_.ops[o];
       const std::string where = "operator #" + std::to_string(op.index) + " (" + op.name + ")";
-      const std::size_t values = op.def->firstParameterInput < 0 ? op.inputs.size()
-                                                                  : static_cast<std::size_t>(op.def->firstParameterInput);
-      std::vector<std::uint32_t> in(std::min(values, op.inputs.size()), XNN_INVALID_VALUE_ID);
+      std::vector<std::uint32_t> in(valueInputCount(op), XNN_INVALID_VALUE_ID);
       std::uint32_t out = XNN_INVALID_VALUE_ID;
       bool ok = true;
       for (std::size_t k = 0; k < in.size() && ok; ++k)

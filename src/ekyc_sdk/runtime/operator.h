@@ -4,6 +4,7 @@
 // check, how it runs (an XNNPACK definition, a plain evaluation, or both with
 // a rule choosing) and its double-precision reference.  The units are listed
 // once, in runtime/operators/registry.cpp.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,12 @@ struct OperatorDef {
 const OperatorDef* findOperator(int code);
 // Every registered unit, in table order.
 std::span<const OperatorDef* const> registeredOperators();
+
+// How many of the operator's first inputs are values (the rest are load-time parameters).
+inline std::size_t valueInputCount(const GraphOp& op) {
+  const int first = op.def->firstParameterInput;
+  return first < 0 ? op.inputs.size() : std::min(op.inputs.size(), static_cast<std::size_t>(first));
+}
 
 // Whether an operator instance runs inside an XNNPACK subgraph.
 inline bool runsOnXnnpack(const GraphOp& op) {

@@ -19,9 +19,7 @@ Run run(const ModelGraph& g, const std::vector<float>& input) {
       return result;
     }
     ReferenceOperands operands{g, {}, {}};
-    const std::size_t valueInputs = op.def->firstParameterInput < 0 ? op.inputs.size()
-                                                                     : static_cast<std::size_t>(op.def->firstParameterInput);
-    for (std::size_t k = 0; k < valueInputs && k < op.inputs.size(); ++k) {
+    for (std::size_t k = 0; k < valueInputCount(op); ++k) {
       const int t = op.inputs[k];
       operands.inputs.push_back(t >= 0 ? &values[t] : nullptr);
       operands.shapes.push_back(t >= 0 ? &g.tensors[t].shape : nullptr);
