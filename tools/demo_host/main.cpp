@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "api/models/json_reader.h"
 #include "bridge/ekyc_c_api.h"
 #include "bridge/standard_codec.h"
 
@@ -38,8 +39,17 @@ struct Options {
   int showSeconds = 5;
 };
 
+// Texts the host parses and prints again: larger or deeper ones are passed
+// on untouched and shown by size (printing them back is recursive and would
+// overflow the stack on a deeply nested text).
+constexpr std::size_t kMaxShownJsonBytes = 64 * 1024;
+bool reparsable(const std::string& text) {
+  return text.size() <= kMaxShownJsonBytes && ekyc::api::jsonDepthWithin(text, ekyc::api::maxJsonDepth);
+}
+
 // Partner tokens are masked in what the host prints.
 std::string masked(const std::string& text) {
+  if (!reparsable(text)) return "(" + std::to_string(text.size()) + " bytes, not shown)";
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return text;
   for (const char* key : {"hux_token_key", "hux_xcsrf_token"})
@@ -201,7 +211,7 @@ int main(int argc, char** argv) {
     host.send("navigation", "popRoute", Value());
     host.route();
     // Next opening, straight into the partner capture flow.
-    auto j = nlohmann::json::parse(config, nullptr, false);
+    auto j = reparsable(config) ? nlohmann::json::parse(config, nullptr, false) : nlohmann::json();
     if (j.is_object()) {
       j["screen_id"] = "/capture_front_id";
       host.send("config", "set_config", Value(j.dump()));
