@@ -52,7 +52,7 @@ Values searchNumbers(const std::string& range, const std::string& suffix) {
       // Shorter numbers are rarer and cost more.
       const long fee = 22'000'000L / (len - 1);
       lists[std::size_t(len - 3)].second.push_back(literalAnswer(
-          "lead/search_special_account_item",
+          "lead/number_search_item",
           {{"account", number},
            {"onlineFeeAmount", std::to_string(fee)},
            {"offlineFeeAmount", std::to_string(fee + fee / 5)},

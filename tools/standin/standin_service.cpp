@@ -233,7 +233,7 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
   if (post && call == "search/special-account") {
     const auto body = readBody(r);
     if (!body) return badRequest();
-    return answer(200, "lead/search_special_account", searchNumbers(textOf(*body, "range"), textOf(*body, "suffix")));
+    return answer(200, "lead/number_search", searchNumbers(textOf(*body, "range"), textOf(*body, "suffix")));
   }
   if (post && call == "select/special-account") {
     const auto body = readBody(r);
