@@ -115,6 +115,17 @@ protected:
     Services::current().config().setConfig(v);
   }
 
+  // The partner service at the stand-in, with its token and the given CSRF
+  // token (both log secrets from here on).
+  void configurePartner(const QString& csrf) {
+    configure([&](AppConfigValues& v) {
+      v.huxUrl = server_->httpsUrl().toString();
+      v.huxTokenKey = QStringLiteral("demo-partner-token");
+      v.huxXCsrfToken = csrf;
+    });
+    secrets_.insert(secrets_.end(), {"demo-partner-token", csrf.toStdString()});
+  }
+
   void setToken(const QString& token) {
     Services::current().data().setValue(token);
     secrets_.push_back(token.toStdString());
@@ -815,12 +826,7 @@ TEST_F(ClientTest, PartnerHeadersAreSentEmptyWhenTokensAreMissing) {
 }
 
 TEST_F(ClientTest, PartnerTimeOutsAndFailuresGiveTheSyntheticAnswers) {
-  configure([&](AppConfigValues& v) {
-    v.huxUrl = server_->httpsUrl().toString();
-    v.huxTokenKey = QStringLiteral("demo-partner-token");
-    v.huxXCsrfToken = QStringLiteral("csrf-77aa01");
-  });
-  secrets_ = {"demo-partner-token", "csrf-77aa01"};
+  configurePartner(QStringLiteral("csrf-77aa01"));
   const QString image = writeFile("partner4.jpg", kJpeg);
   const QString video = writeFile("partner4.mp4", kMp4);
   const QByteArray timeout = R"({"statusCode": -1, "statusMessage": "Timed out"})";
@@ -863,12 +869,7 @@ TEST_F(ClientTest, PartnerTimeOutsAndFailuresGiveTheSyntheticAnswers) {
 
 TEST_F(ClientTest, TokensStayOutOfTheLogOnSuccessAndOnEveryFailure) {
   const QString token = login();
-  configure([&](AppConfigValues& v) {
-    v.huxUrl = server_->httpsUrl().toString();
-    v.huxTokenKey = QStringLiteral("demo-partner-token");
-    v.huxXCsrfToken = QStringLiteral("csrf-5511bb");
-  });
-  secrets_.insert(secrets_.end(), {"demo-partner-token", "csrf-5511bb"});
+  configurePartner(QStringLiteral("csrf-5511bb"));
   const Scenario faults[] = {{},
                              {.status = 500, .body = QByteArray(R"({"status":"FAIL","message":"x"})")},
                              {.delayMs = 10000},
@@ -897,12 +898,7 @@ TEST_F(ClientTest, TokensStayOutOfTheLogOnSuccessAndOnEveryFailure) {
 TEST_F(ClientTest, StatusAnswersReachTheCallersWhateverQtCallsThem) {
   const QByteArray leadBody = R"({"status":"FAIL","message":"Lỗi nghiệp vụ"})";
   const QByteArray partnerBody = R"({"statusCode":7,"statusMessage":"Từ chối"})";
-  configure([&](AppConfigValues& v) {
-    v.huxUrl = server_->httpsUrl().toString();
-    v.huxTokenKey = QStringLiteral("demo-partner-token");
-    v.huxXCsrfToken = QStringLiteral("csrf-4000aa");
-  });
-  secrets_ = {"demo-partner-token", "csrf-4000aa"};
+  configurePartner(QStringLiteral("csrf-4000aa"));
   const QString image = writeFile("status.jpg", kJpeg);
   const QString video = writeFile("status.mp4", kMp4);
   enum class Call { Get, Post, Upload, Video, Partner };
@@ -1023,12 +1019,7 @@ TEST_F(ClientTest, ExtraCaFilesAreReadOnce) {
 TEST_F(ClientTest, PersonalDataStaysOutOfTheLogAtEveryLevel) {
   const std::string pid = "001092001234";
   const QString phone = QStringLiteral("0912345671");
-  configure([&](AppConfigValues& v) {
-    v.huxUrl = server_->httpsUrl().toString();
-    v.huxTokenKey = QStringLiteral("demo-partner-token");
-    v.huxXCsrfToken = QStringLiteral("csrf-1e2d3c");
-  });
-  secrets_ = {"demo-partner-token", "csrf-1e2d3c"};
+  configurePartner(QStringLiteral("csrf-1e2d3c"));
   const QString image = writeFile("walk.jpg", kJpeg);
   const QString video = writeFile("walk.mp4", kMp4);
   for (ekyc_sdk::log::Level level : {ekyc_sdk::log::Level::Debug, ekyc_sdk::log::Level::Info, ekyc_sdk::log::Level::Warning, ekyc_sdk::log::Level::Error}) {
