@@ -3,14 +3,26 @@
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/ui/qml/Theme.qml"
   PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
-file(GLOB EKYC_QML_FILES RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
-  "${CMAKE_CURRENT_SOURCE_DIR}/ui/qml/*.qml"
-  "${CMAKE_CURRENT_SOURCE_DIR}/components/*.qml"
-  "${CMAKE_CURRENT_SOURCE_DIR}/splash/*.qml"
-  "${CMAKE_CURRENT_SOURCE_DIR}/step_one/*.qml"
-  "${CMAKE_CURRENT_SOURCE_DIR}/ekyc_otp/*.qml")
-file(GLOB EKYC_QML_ASSETS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
-  "${CMAKE_CURRENT_SOURCE_DIR}/assets/images/*.svg")
+# A new page: its file in the list of its feature folder (and its row in the
+# route table, shell/routes.h).
+set(EKYC_QML_FILES
+  # the window: root, overlays, generator pages, theme
+  ui/qml/EkycRoot.qml ui/qml/AlertDialogHost.qml ui/qml/LoadingOverlayView.qml ui/qml/NoticeSheetView.qml
+  ui/qml/NoRoutePage.qml ui/qml/PlaceholderPage.qml ui/qml/Theme.qml
+  # shared screen elements
+  components/EKycBanner.qml components/EKycButtonAction.qml components/EKycButtonActionNoBg.qml
+  components/EKycDashedSeperator.qml components/EKycDropDownButton.qml components/EKycEditText.qml
+  components/EKycEditTextPhoneNumber.qml components/EKycFieldBox.qml components/EKycFreshFields.qml
+  components/EKycLabelInfo.qml components/EKycLabelInfoCMND.qml components/EKycMediumText.qml
+  components/EKycPopupList.qml components/EKycRadio.qml components/EKycSpinner.qml
+  components/EKycStepIndicator.qml
+  # pages, by feature folder
+  splash/SplashScreen.qml
+  step_one/EKycStepOne.qml
+  ekyc_otp/EKycOtp.qml ekyc_otp/EKycOTPEditTexts2.qml)
+set(EKYC_QML_ASSETS
+  assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
+  assets/images/ic_radio.svg assets/images/ic_radio_active.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

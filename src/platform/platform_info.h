@@ -1,8 +1,7 @@
 #pragma once
-// The platform the module and its platform parts behave as (request identity, closing sequence,
-// camera presets).  The value is process-wide and injectable so that tests and
-// the demo can exercise the iOS and the Android behaviour on any machine; it
-// starts as the platform this build targets.
+// The platforms whose rules the module knows (request identity, closing
+// sequence, camera presets).  Which one applies is a value of the services
+// object, chosen by whoever builds it; this build's own is the default.
 #include <string_view>
 
 #include "common/platform.h"
@@ -13,23 +12,9 @@ using Platform = ekyc_sdk::Platform;
 
 class PlatformInfo {
 public:
-  // The platform in force: the injected one, else the one this build targets.
-  static Platform current();
-  static bool isIOS() { return current() == Platform::IOS; }
-  static bool isAndroid() { return current() == Platform::Android; }
-  // Overrides the platform (tests, demo); reset() returns to the build's own.
-  static void set(Platform platform);
-  static void reset();
+  // The platform this build targets.
+  static Platform current() { return ekyc_sdk::buildPlatform(); }
   static std::string_view name(Platform platform) { return ekyc_sdk::platformName(platform); }
-};
-
-// Sets a platform for the lifetime of a scope (tests).
-class ScopedPlatform {
-public:
-  explicit ScopedPlatform(Platform p) { PlatformInfo::set(p); }
-  ~ScopedPlatform() { PlatformInfo::reset(); }
-  ScopedPlatform(const ScopedPlatform&) = delete;
-  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
 };
 
 }  // namespace ekyc

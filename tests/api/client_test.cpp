@@ -134,13 +134,14 @@ protected:
   // Registers (phone ending 1) and confirms the OTP; stores the session token.
   QString login(const QString& phone = QStringLiteral("0912345671")) {
     auto reg = await<StepOneResponseModel>([&](auto cb) {
-      StepOneApi(Services::current()).stepOneSubmit(phone, "001092001234", "", "", "", cb);
+      StepOneApi(Services::current()).stepOneSubmit({phone, "001092001234", "", "", ""}, cb);
     });
     EXPECT_TRUE(reg.ok());
     if (!reg.ok()) return {};
     auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
-      StepOneApi(Services::current()).stepOneConfirmOtp(phone, "001092001234", QString::fromStdString(reg.value().data.sessionToConfirmed),
-                                     "123456", "", "", "", cb);
+      StepOneApi(Services::current())
+          .stepOneConfirmOtp({{phone, "001092001234"}, QString::fromStdString(reg.value().data.sessionToConfirmed), "123456"},
+                             cb);
     });
     EXPECT_TRUE(otp.ok());
     if (!otp.ok()) return {};
@@ -239,15 +240,17 @@ TEST_F(ClientTest, HeadersAreSentInOrderAndAuthorizationOnlyWithAToken) {
 TEST_F(ClientTest, RegistrationWalkSendsEveryCallAsExpectedAndReadsTheAnswers) {
   // Step one: register and OTP check (the OTP path begins with "/": two slashes on the wire).
   auto reg = await<StepOneResponseModel>([](auto cb) {
-    StepOneApi(Services::current()).stepOneSubmit("0912345671", "001092001234", "PARTNER1", "REF7", "CAMP9", cb);
+    StepOneApi(Services::current()).stepOneSubmit({"0912345671", "001092001234", "PARTNER1", "REF7", "CAMP9"}, cb);
   });
   ASSERT_TRUE(reg.ok());
   EXPECT_EQ(reg.value().code, "LEAD-01");
   const std::string session = reg.value().data.sessionToConfirmed;
   EXPECT_FALSE(session.empty());
   auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
-    StepOneApi(Services::current()).stepOneConfirmOtp("0912345671", "001092001234", QString::fromStdString(session), "123456", "PARTNER1",
-                                   "REF7", "CAMP9", cb);
+    StepOneApi(Services::current())
+        .stepOneConfirmOtp({{"0912345671", "001092001234", "PARTNER1", "REF7", "CAMP9"}, QString::fromStdString(session),
+                            "123456"},
+                           cb);
   });
   ASSERT_TRUE(otp.ok());
   EXPECT_EQ(otp.value().status, "SUCCESS");
@@ -400,7 +403,7 @@ TEST_F(ClientTest, StepOneAnswersWithTheirScenarioCodes) {
   };
   for (const auto& c : cases) {
     auto r = await<StepOneResponseModel>([&](auto cb) {
-      StepOneApi(Services::current()).stepOneSubmit(c.phone, "001092001234", "", "", "", cb);
+      StepOneApi(Services::current()).stepOneSubmit({c.phone, "001092001234", "", "", ""}, cb);
     });
     ASSERT_TRUE(r.ok()) << c.phone;
     EXPECT_EQ(r.value().code, c.code) << c.phone;
@@ -409,7 +412,7 @@ TEST_F(ClientTest, StepOneAnswersWithTheirScenarioCodes) {
     if (c.jwt) secrets_.push_back(r.value().data.jwt);
   }
   auto wrong = await<StepOneConfirmOTPResponseModel>([](auto cb) {
-    StepOneApi(Services::current()).stepOneConfirmOtp("0912345671", "001092001234", "otp-unknown", "000000", "", "", "", cb);
+    StepOneApi(Services::current()).stepOneConfirmOtp({{"0912345671", "001092001234", "", "", ""}, "otp-unknown", "000000"}, cb);
   });
   ASSERT_TRUE(wrong.ok());
   EXPECT_EQ(wrong.value().status, "FAIL");
@@ -552,7 +555,7 @@ TEST_F(ClientTest, UntrustedCertificateFailsLikeATransportFaultAndSendsNothing) 
   Services::current().settings().leadBaseUrlDev = foreign_->httpsUrl().toString();
   setToken("jwt.must-not-leave-the-device");
   auto r = await<StepOneResponseModel>([](auto cb) {
-    StepOneApi(Services::current()).stepOneSubmit("0912345671", "001092001234", "", "", "", cb);
+    StepOneApi(Services::current()).stepOneSubmit({"0912345671", "001092001234", "", "", ""}, cb);
   });
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, ErrorKind::Network);
@@ -1036,12 +1039,13 @@ TEST_F(ClientTest, PersonalDataStaysOutOfTheLogAtEveryLevel) {
         "Trần Thị Bích Ngọc",  // the sales agent
         "079092001234", "Trần Thị Thu Hà", "02/11/1990", "12 Lý Thường Kiệt"};  // the partner's reading
 
-    auto reg = await<StepOneResponseModel>([&](auto cb) { StepOneApi(Services::current()).stepOneSubmit(phone, "001092001234", "", "", "", cb); });
+    auto reg = await<StepOneResponseModel>([&](auto cb) { StepOneApi(Services::current()).stepOneSubmit({phone, "001092001234"}, cb); });
     ASSERT_TRUE(reg.ok());
     personal.push_back(reg.value().data.sessionToConfirmed);
     auto otp = await<StepOneConfirmOTPResponseModel>([&](auto cb) {
-      StepOneApi(Services::current()).stepOneConfirmOtp(phone, "001092001234", QString::fromStdString(reg.value().data.sessionToConfirmed),
-                                     "123456", "", "", "", cb);
+      StepOneApi(Services::current())
+          .stepOneConfirmOtp({{phone, "001092001234"}, QString::fromStdString(reg.value().data.sessionToConfirmed), "123456"},
+                             cb);
     });
     ASSERT_TRUE(otp.ok());
     personal.push_back(otp.value().data.jwt);

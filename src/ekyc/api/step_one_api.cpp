@@ -18,43 +18,39 @@ AttributionValues attribution(const AppConfig& c) {
 
 }  // namespace
 
-StepOneRequestModel StepOneApi::buildRequest(const QString& phone, const QString& pid,
-                                             const QString& partnerCode, const QString& referralCode,
-                                             const QString& campaignId) const {
-  return {utf8(phone),        utf8(pid),        ApiHelper(services_).clientId().toStdString(), utf8(partnerCode),
-          utf8(referralCode), utf8(campaignId), attribution(services_.config())};
+StepOneRequestModel StepOneApi::buildRequest(const StepOneRequest& r) const {
+  return {utf8(r.phone),        utf8(r.pid),        ApiHelper(services_).clientId().toStdString(),
+          utf8(r.partnerCode),  utf8(r.referralCode), utf8(r.campaignId),
+          attribution(services_.config())};
 }
 
-void StepOneApi::stepOneSubmit(const QString& phone, const QString& pid, const QString& partnerCode,
-                               const QString& referralCode, const QString& campaignId,
-                               ApiCallback<StepOneResponseModel> done) const {
+void StepOneApi::stepOneSubmit(const StepOneRequest& request, ApiCallback<StepOneResponseModel> done) const {
   detail::postCall<StepOneResponseModel>(services_, receiver_, QStringLiteral("user-api/lead-auth/public/api/register"),
-      buildRequest(phone, pid, partnerCode, referralCode, campaignId).toJson(), std::move(done));
+                                         buildRequest(request).toJson(), std::move(done));
 }
 
-void StepOneApi::stepOneSubmitChangePhoneNumber(const QString& phone, const QString& pid,
-                                                const QString& partnerCode, const QString& referralCode,
-                                                const QString& campaignId,
+void StepOneApi::stepOneSubmitChangePhoneNumber(const StepOneRequest& request,
                                                 ApiCallback<StepOneResponseModel> done) const {
-  detail::postCall<StepOneResponseModel>(services_, receiver_, QStringLiteral("user-api/lead-auth/public/api/update-phone"),
-      buildRequest(phone, pid, partnerCode, referralCode, campaignId).toJson(), std::move(done));
+  detail::postCall<StepOneResponseModel>(services_, receiver_,
+                                         QStringLiteral("user-api/lead-auth/public/api/update-phone"),
+                                         buildRequest(request).toJson(), std::move(done));
 }
 
-void StepOneApi::stepOneConfirmOtp(const QString& phone, const QString& pid,
-                                   const QString& sessionToConfirmed, const QString& otp,
-                                   const QString& partnerCode, const QString& referralCode,
-                                   const QString& campaignId,
+void StepOneApi::stepOneConfirmOtp(const StepOneConfirmRequest& request,
                                    ApiCallback<StepOneConfirmOTPResponseModel> done) const {
-  StepOneConfirmOTPRequestModel request{utf8(phone),
-                                        utf8(pid),
-                                        ApiHelper(services_).clientId().toStdString(),
-                                        utf8(sessionToConfirmed),
-                                        utf8(otp),
-                                        utf8(partnerCode),
-                                        utf8(referralCode),
-                                        utf8(campaignId),
-                                        attribution(services_.config())};
-  detail::postCall<StepOneConfirmOTPResponseModel>(services_, receiver_, QStringLiteral("/user-api/lead-auth/public/api/confirmOTP"), request.toJson(), std::move(done));
+  const StepOneRequest& r = request.registration;
+  StepOneConfirmOTPRequestModel body{utf8(r.phone),
+                                     utf8(r.pid),
+                                     ApiHelper(services_).clientId().toStdString(),
+                                     utf8(request.sessionToConfirmed),
+                                     utf8(request.otp),
+                                     utf8(r.partnerCode),
+                                     utf8(r.referralCode),
+                                     utf8(r.campaignId),
+                                     attribution(services_.config())};
+  detail::postCall<StepOneConfirmOTPResponseModel>(services_, receiver_,
+                                                   QStringLiteral("/user-api/lead-auth/public/api/confirmOTP"),
+                                                   body.toJson(), std::move(done));
 }
 
 }  // namespace ekyc::api

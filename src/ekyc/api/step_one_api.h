@@ -17,28 +17,34 @@ class Services;
 
 namespace ekyc::api {
 
+// What step one registers; the client adds the channel and the attribution
+// values of the configuration.
+struct StepOneRequest {
+  QString phone;
+  QString pid;
+  QString partnerCode;
+  QString referralCode;
+  QString campaignId;
+};
+
+// The OTP check of step one: the registration plus the session and the code.
+struct StepOneConfirmRequest {
+  StepOneRequest registration;
+  QString sessionToConfirmed;
+  QString otp;
+};
+
 class StepOneApi {
 public:
   explicit StepOneApi(Services& services, QObject* receiver = nullptr) : services_(services), receiver_(receiver) {}
 
-  void stepOneSubmit(const QString& phone, const QString& pid, const QString& partnerCode,
-                     const QString& referralCode, const QString& campaignId,
-                     ApiCallback<StepOneResponseModel> done) const;
-  void stepOneSubmitChangePhoneNumber(const QString& phone, const QString& pid,
-                                      const QString& partnerCode, const QString& referralCode,
-                                      const QString& campaignId,
-                                      ApiCallback<StepOneResponseModel> done) const;
-  void stepOneConfirmOtp(const QString& phone, const QString& pid,
-                         const QString& sessionToConfirmed, const QString& otp,
-                         const QString& partnerCode, const QString& referralCode,
-                         const QString& campaignId,
-                         ApiCallback<StepOneConfirmOTPResponseModel> done) const;
+  void stepOneSubmit(const StepOneRequest& request, ApiCallback<StepOneResponseModel> done) const;
+  void stepOneSubmitChangePhoneNumber(const StepOneRequest& request, ApiCallback<StepOneResponseModel> done) const;
+  void stepOneConfirmOtp(const StepOneConfirmRequest& request, ApiCallback<StepOneConfirmOTPResponseModel> done) const;
 
-  // The request bodies (channel and attribution filled from the platform and
+  // The request body (channel and attribution filled from the platform and
   // the host's configuration).
-  StepOneRequestModel buildRequest(const QString& phone, const QString& pid,
-                                   const QString& partnerCode, const QString& referralCode,
-                                   const QString& campaignId) const;
+  StepOneRequestModel buildRequest(const StepOneRequest& request) const;
 
 private:
   Services& services_;

@@ -102,9 +102,13 @@ void EKycOTPNotifier::stepOneConfirmOTP() {
   const auto& stepOne = services_.states().get<EKycStepOneNotifier>();
   const AppConfig& config = services_.config();
   QPointer<EKycOTPNotifier> self(this);
+  const api::StepOneConfirmRequest request{
+      {stepOne.phoneNumber(), stepOne.idNumber(), stepOne.partnerCode(), configured(config.referralCode()),
+       configured(config.campaignId())},
+      stepOne.sessionToConfirmed().value_or(QString()),
+      m_otp};
   api::StepOneApi(services_, this).stepOneConfirmOtp(
-      stepOne.phoneNumber(), stepOne.idNumber(), stepOne.sessionToConfirmed().value_or(QString()), m_otp,
-      stepOne.partnerCode(), configured(config.referralCode()), configured(config.campaignId()),
+      request,
       [self](Result<api::StepOneConfirmOTPResponseModel> result) {
         if (!self) return;
         if (result.ok()) {

@@ -1,68 +1,59 @@
 #include "shell/module_settings.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <cstdint>
+#include <limits>
+
+#include "api/models/json_reader.h"
 
 namespace ekyc {
 
 Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const ModuleSettings& base) {
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-  if (!doc.isObject())
-    return invalid(parseError.error != QJsonParseError::NoError ? parseError.errorString().toStdString()
-                                                                : "settings are not a JSON object");
-  const QJsonObject o = doc.object();
-  ModuleSettings next = base;
-  QString bad;
-  auto text = [&](const char* key, QString& field) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined()) return;
-    if (!v.isString()) bad = QLatin1String(key);
-    else field = v.toString();
-  };
-  auto integer = [&](const char* key, auto& field) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined()) return;
-    const double d = v.toDouble(-1);
-    if (!v.isDouble() || d < 0 || d != static_cast<double>(static_cast<qint64>(d)) || d > 1e15) bad = QLatin1String(key);
-    else field = static_cast<std::remove_reference_t<decltype(field)>>(d);
-  };
-  text("leadBaseUrlDev", next.leadBaseUrlDev);
-  text("leadBaseUrlPilot", next.leadBaseUrlPilot);
-  text("leadBaseUrlProd", next.leadBaseUrlProd);
-  text("hotline", next.hotline);
-  text("onlineProductUrl", next.onlineProductUrl);
-  text("defaultLogoUrl", next.defaultLogoUrl);
-  text("camera", next.camera);
-  text("simulatedBackCamera", next.simulatedBackCamera);
-  text("simulatedFrontCamera", next.simulatedFrontCamera);
-  integer("requestTimeoutMs", next.requestTimeoutMs);
-  integer("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
-  integer("uploadDeadlineMs", next.uploadDeadlineMs);
-  integer("videoSendTimeoutMs", next.videoSendTimeoutMs);
-  integer("videoDeadlineMs", next.videoDeadlineMs);
-  integer("partnerSendTimeoutMs", next.partnerSendTimeoutMs);
-  integer("partnerDeadlineMs", next.partnerDeadlineMs);
-  if (const QJsonValue v = o.value(QLatin1String("allowPlainHttpToLoopback")); !v.isUndefined()) {
-    if (!v.isBool()) bad = QStringLiteral("allowPlainHttpToLoopback");
-    else next.allowPlainHttpToLoopback = v.toBool();
-  }
-  integer("maxResponseBytes", next.maxResponseBytes);
-  if (const QJsonValue v = o.value(QLatin1String("extraCaCertificateFiles")); !v.isUndefined()) {
-    if (!v.isArray()) bad = QStringLiteral("extraCaCertificateFiles");
-    QStringList files;
-    for (const QJsonValue& f : v.toArray()) {
-      if (!f.isString()) bad = QStringLiteral("extraCaCertificateFiles");
-      files << f.toString();
+  try {
+    const api::Json doc = api::parseObject(std::string_view(json.constData(), size_t(json.size())));
+    const api::JsonReader r(doc);
+    ModuleSettings next = base;
+    auto text = [&](const char* key, QString& field) {
+      if (r.has(key)) field = QString::fromStdString(r.text(key));
+    };
+    // Time limits and sizes: whole numbers from 0 up to what the field holds.
+    auto count = [&](const char* key, auto& field) {
+      using T = std::remove_reference_t<decltype(field)>;
+      if (!r.has(key)) return;
+      const std::int64_t v = r.integer(key);
+      if (v < 0 || v > std::numeric_limits<T>::max())
+        throw api::ReadError(std::string("setting \"") + key + "\" is out of range");
+      field = static_cast<T>(v);
+    };
+    text("leadBaseUrlDev", next.leadBaseUrlDev);
+    text("leadBaseUrlPilot", next.leadBaseUrlPilot);
+    text("leadBaseUrlProd", next.leadBaseUrlProd);
+    text("hotline", next.hotline);
+    text("onlineProductUrl", next.onlineProductUrl);
+    text("defaultLogoUrl", next.defaultLogoUrl);
+    text("camera", next.camera);
+    text("simulatedBackCamera", next.simulatedBackCamera);
+    text("simulatedFrontCamera", next.simulatedFrontCamera);
+    count("requestTimeoutMs", next.requestTimeoutMs);
+    count("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
+    count("uploadDeadlineMs", next.uploadDeadlineMs);
+    count("videoSendTimeoutMs", next.videoSendTimeoutMs);
+    count("videoDeadlineMs", next.videoDeadlineMs);
+    count("partnerSendTimeoutMs", next.partnerSendTimeoutMs);
+    count("partnerDeadlineMs", next.partnerDeadlineMs);
+    if (const auto plain = r.optionalTruth("allowPlainHttpToLoopback")) next.allowPlainHttpToLoopback = *plain;
+    count("maxResponseBytes", next.maxResponseBytes);
+    if (r.has("extraCaCertificateFiles")) {
+      QStringList files;
+      for (const std::string& f : r.textList("extraCaCertificateFiles")) files << QString::fromStdString(f);
+      next.extraCaCertificateFiles = files;
     }
-    next.extraCaCertificateFiles = files;
+    if (next.camera != QLatin1String("system") && next.camera != QLatin1String("simulated"))
+      return invalid("setting \"camera\" must be \"system\" or \"simulated\"");
+    return next;
+  } catch (const api::ReadError& e) {
+    return invalid(std::string("settings refused: ") + e.what());
   }
-  if (!bad.isEmpty()) return invalid("setting \"" + bad.toStdString() + "\" has the wrong type");
-  if (next.camera != QLatin1String("system") && next.camera != QLatin1String("simulated"))
-    return invalid("setting \"camera\" must be \"system\" or \"simulated\"");
-  return next;
 }
 
 Result<ModuleSettings> ModuleSettings::fromFile(const QString& path, const ModuleSettings& base) {

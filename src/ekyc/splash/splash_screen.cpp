@@ -1,7 +1,7 @@
 #include "splash/splash_screen.h"
 
-#include <nlohmann/json.hpp>
 
+#include "api/models/json_reader.h"
 #include "bridge/host_channels.h"
 #include "bridge/value_qt.h"
 #include "common/log.h"
@@ -10,83 +10,62 @@
 #include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
-namespace {
+Result<SetConfigRequest> parseSetConfig(const QString& argument) {
+  try {
+    const api::Json doc = api::parseObject(argument.toStdString());
+    const api::JsonReader r(doc);
+    SetConfigRequest request;
+    AppConfigValues& v = request.values;
+    // A text key: absent and null give nothing; any other non-text refuses the message.
+    auto text = [&](const char* key) -> std::optional<QString> {
+      if (!r.has(key)) return std::nullopt;
+      return QString::fromStdString(r.text(key));
+    };
+    v.partnerCode = text("partner_code");
+    v.color = text("color");
+    v.deviceType = text("device_type");
+    v.logo = text("logo");
+    v.referralCode = text("referral_code");
+    v.campaignId = text("campaign_id");
+    v.env = text("env");
+    const std::optional<QString> screenId = text("screen_id");
+    v.huxUrl = text("hux_url");
+    v.huxTokenKey = text("hux_token_key");
+    v.huxXCsrfToken = text("hux_xcsrf_token");
+    v.faceIdType = text("faceIdType");
+    v.livenessType = text("liveness_type");
+    v.language = text("language");
+    v.adjustAdid = text("adjustAdid");
+    v.adjustNetworkName = text("adjustNetworkName");
+    v.adjustCampaignName = text("adjustCampaignName");
+    v.adjustTrackerName = text("adjustTrackerName");
+    v.adjustAdgroupName = text("adjustAdgroupName");
+    v.adjustCreativeName = text("adjustCreativeName");
 
-using nlohmann::json;
+    // Secrets are known from here on, before anything could log them.
+    for (const auto* secret : {&v.huxTokenKey, &v.huxXCsrfToken})
+      if (*secret && !(*secret)->isEmpty()) ekyc_sdk::log::addSecret((*secret)->toStdString());
 
-// A text key: absent and null give nothing; any other non-text refuses the message.
-bool readText(const json& obj, const char* key, std::optional<QString>& out, QString* error) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) {
-    out.reset();
-    return true;
+    // "logo_ratio": absent or null gives no ratio, a number is taken as it is,
+    // any other value gives 1.0.
+    if (r.has("logo_ratio")) {
+      const api::Json& ratio = doc["logo_ratio"];
+      if (ratio.is_number_float())
+        v.logoRatio = ratio.get<double>();
+      else if (ratio.is_number_unsigned())
+        v.logoRatio = static_cast<double>(ratio.get<std::uint64_t>());
+      else if (ratio.is_number_integer())
+        v.logoRatio = static_cast<double>(ratio.get<std::int64_t>());
+      else
+        v.logoRatio = 1.0;
+    }
+
+    request.screenId = screenId.value_or(SplashScreen::kDefaultScreen);
+    if (request.screenId.isEmpty()) request.screenId = SplashScreen::kDefaultScreen;
+    return request;
+  } catch (const api::ReadError& e) {
+    return invalid(std::string("configuration refused: ") + e.what());
   }
-  if (!it->is_string()) {
-    if (error) *error = QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key));
-    return false;
-  }
-  out = QString::fromStdString(it->get<std::string>());
-  return true;
-}
-
-}  // namespace
-
-std::optional<SetConfigRequest> parseSetConfig(const QString& argument, QString* error) {
-  const json doc = json::parse(argument.toStdString(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    if (error) *error = QStringLiteral("configuration is not valid JSON");
-    return std::nullopt;
-  }
-  if (!doc.is_object()) {
-    if (error) *error = QStringLiteral("configuration is not a JSON object");
-    return std::nullopt;
-  }
-  SetConfigRequest r;
-  AppConfigValues& v = r.values;
-  std::optional<QString> screenId;
-  const std::pair<const char*, std::optional<QString>*> keys[] = {
-      {"partner_code", &v.partnerCode},
-      {"color", &v.color},
-      {"device_type", &v.deviceType},
-      {"logo", &v.logo},
-      {"referral_code", &v.referralCode},
-      {"campaign_id", &v.campaignId},
-      {"env", &v.env},
-      {"screen_id", &screenId},
-      {"hux_url", &v.huxUrl},
-      {"hux_token_key", &v.huxTokenKey},
-      {"hux_xcsrf_token", &v.huxXCsrfToken},
-      {"faceIdType", &v.faceIdType},
-      {"liveness_type", &v.livenessType},
-      {"language", &v.language},
-      {"adjustAdid", &v.adjustAdid},
-      {"adjustNetworkName", &v.adjustNetworkName},
-      {"adjustCampaignName", &v.adjustCampaignName},
-      {"adjustTrackerName", &v.adjustTrackerName},
-      {"adjustAdgroupName", &v.adjustAdgroupName},
-      {"adjustCreativeName", &v.adjustCreativeName},
-  };
-  for (const auto& [key, field] : keys)
-    if (!readText(doc, key, *field, error)) return std::nullopt;
-
-  // Secrets are known from here on, before anything could log them.
-  for (const auto* secret : {&v.huxTokenKey, &v.huxXCsrfToken})
-    if (*secret && !(*secret)->isEmpty()) ekyc_sdk::log::addSecret((*secret)->toStdString());
-
-  auto ratio = doc.find("logo_ratio");
-  if (ratio == doc.end() || ratio->is_null())
-    v.logoRatio.reset();
-  else if (ratio->is_number_float())
-    v.logoRatio = ratio->get<double>();
-  else if (ratio->is_number_integer())
-    v.logoRatio = ratio->is_number_unsigned() ? static_cast<double>(ratio->get<std::uint64_t>())
-                                               : static_cast<double>(ratio->get<std::int64_t>());
-  else
-    v.logoRatio = 1.0;
-
-  r.screenId = screenId.value_or(SplashScreen::kDefaultScreen);
-  if (r.screenId.isEmpty()) r.screenId = SplashScreen::kDefaultScreen;
-  return r;
 }
 
 SplashScreen::SplashScreen(Services& services, QObject* parent) : QObject(parent), services_(services) {}
@@ -102,11 +81,10 @@ void SplashScreen::start(const std::vector<ekyc_sdk::CameraDescription>& cameras
           reply(bridge::MethodResult::success());
           return;
         }
-        QString error;
-        const auto request = parseSetConfig(bridge::toQString(call.argument), &error);
+        const auto request = parseSetConfig(bridge::toQString(call.argument));
         if (!request) {
-          EKYC_LOG(Warning) << "set_config refused: " << error.toStdString();
-          reply(bridge::MethodResult::error("set_config_failed", error.toStdString()));
+          EKYC_LOG(Warning) << "set_config refused: " << request.errorText();
+          reply(bridge::MethodResult::error("set_config_failed", request.errorText()));
           return;
         }
         if (!page) {

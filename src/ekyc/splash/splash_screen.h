@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/camera_description.h"
+#include "core/result.h"
 #include "helpers/app_config.h"
 
 namespace ekyc {
@@ -23,9 +24,9 @@ struct SetConfigRequest {
   QString screenId;  // "/step_one" when absent or empty
 };
 
-// Steps 1-3 of the handler: JSON object, each key a text or absent, the
-// logo-ratio rule.  nullopt and an error text when the message is refused.
-std::optional<SetConfigRequest> parseSetConfig(const QString& argument, QString* error);
+// Steps 1-3 of the handler, with the record reader: JSON object, each key a
+// text, null or absent, the logo-ratio rule.  Invalid when the message is refused.
+Result<SetConfigRequest> parseSetConfig(const QString& argument);
 
 class SplashScreen : public QObject {
   Q_OBJECT

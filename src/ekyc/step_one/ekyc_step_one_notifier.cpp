@@ -111,13 +111,12 @@ void EKycStepOneNotifier::callStepOne(bool isChangePhoneNumber) {
     self->setIsLoading(false);
   };
   const api::StepOneApi api(services_, this);
-  if (isChangePhoneNumber) {
-    api.stepOneSubmitChangePhoneNumber(m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()),
-                                       configured(config.campaignId()), std::move(done));
-  } else {
-    api.stepOneSubmit(m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()),
-                      configured(config.campaignId()), std::move(done));
-  }
+  const api::StepOneRequest request{m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()),
+                                    configured(config.campaignId())};
+  if (isChangePhoneNumber)
+    api.stepOneSubmitChangePhoneNumber(request, std::move(done));
+  else
+    api.stepOneSubmit(request, std::move(done));
 }
 
 void EKycStepOneNotifier::onRegisterAnswer(const api::StepOneResponseModel& model) {
@@ -164,7 +163,7 @@ void EKycStepOneNotifier::resendOtp() {
   const AppConfig& config = services_.config();
   QPointer<EKycStepOneNotifier> self(this);
   api::StepOneApi(services_, this).stepOneSubmit(
-      m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()), configured(config.campaignId()),
+      {m_phoneNumber, m_idNumber, m_partnerCode, configured(config.referralCode()), configured(config.campaignId())},
       [self](Result<api::StepOneResponseModel> result) {
         if (!self || !result.ok()) return;
         const auto& model = result.value();
