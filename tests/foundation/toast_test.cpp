@@ -67,17 +67,42 @@ TEST(ToastHelper, ErrorWithCallbackCallsBackOnceWhoeverCloses) {
   }
 }
 
-TEST(ToastHelper, TwoNoticesShareOneFlagAndTheFirstTimerClearsIt) {
+// Each notice keeps its own timer: notices opened close to each other, or one
+// closed early by the user, never leave another one on screen.
+TEST(ToastHelper, EveryNoticeClosesByItsOwnTimerWhateverTheOthersDid) {
+  const struct {
+    const char* name;
+    bool userClosesTheSecond;
+  } cases[] = {{"both by their timers", false}, {"second closed by the user", true}};
+  for (const auto& c : cases) {
+    TestServices scope;
+    RecordingNoticePresenter sheet;
+    ToastHelper::show("first", false, 3000);  // due at 3000
+    scope.clock.advance(1000);
+    int calls = 0;
+    ToastHelper::showErrorWithCallback([&] { ++calls; });  // due at 3000 too, then 2000 ms
+    if (c.userClosesTheSecond) sheet.userCloses();
+    scope.clock.advance(1000);  // t = 2000
+    ASSERT_EQ(sheet.onScreen.size(), c.userClosesTheSecond ? 1u : 2u) << c.name;
+    scope.clock.advance(1000);  // t = 3000: both timers are due
+    EXPECT_TRUE(sheet.onScreen.empty()) << c.name;
+    EXPECT_FALSE(ToastHelper::isShowing()) << c.name;
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_EQ(sheet.closedByTimer, c.userClosesTheSecond ? 1 : 2) << c.name;
+  }
+}
+
+TEST(ToastHelper, TimerOfALowerNoticeClosesThatNoticeNotTheTopOne) {
   TestServices scope;
   RecordingNoticePresenter sheet;
   ToastHelper::show("first", false, 3000);
   scope.clock.advance(1000);
   ToastHelper::showError("second");  // 2500 ms: due at 3500
-  scope.clock.advance(2000);         // t = 3000: the first timer closes the top sheet
-  EXPECT_EQ(sheet.closedByTimer, 1);
-  EXPECT_FALSE(ToastHelper::isShowing());
+  scope.clock.advance(2000);         // t = 3000: the first notice's own timer
   ASSERT_EQ(sheet.onScreen.size(), 1u);
-  EXPECT_EQ(sheet.onScreen[0].message, QStringLiteral("first"));
-  scope.clock.advance(1000);  // the second timer finds the flag cleared
-  EXPECT_EQ(sheet.closedByTimer, 1);
+  EXPECT_EQ(sheet.onScreen[0].message, QStringLiteral("second"));
+  EXPECT_TRUE(ToastHelper::isShowing());
+  scope.clock.advance(500);
+  EXPECT_TRUE(sheet.onScreen.empty());
+  EXPECT_EQ(sheet.closedByTimer, 2);
 }

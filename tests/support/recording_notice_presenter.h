@@ -13,6 +13,7 @@ namespace ekyc::testing {
 class RecordingNoticePresenter : public NoticePresenter {
 public:
   struct Sheet {
+    int id;
     QString message;
     bool error;
   };
@@ -28,18 +29,20 @@ public:
   std::vector<Sheet> onScreen;  // sheets on screen, top last
   int closedByTimer = 0;
 
-  void open(const QString& message, bool error) override {
-    opened.push_back({message, error});
-    onScreen.push_back({message, error});
+  void open(int id, const QString& message, bool error) override {
+    opened.push_back({id, message, error});
+    onScreen.push_back({id, message, error});
   }
-  void close() override {
+  void close(int id) override {
     ++closedByTimer;
-    if (!onScreen.empty()) onScreen.pop_back();
+    std::erase_if(onScreen, [id](const Sheet& s) { return s.id == id; });
   }
   // The user taps outside or drags the top sheet down.
   void userCloses() {
-    if (!onScreen.empty()) onScreen.pop_back();
-    notices_.sheetClosed();
+    if (onScreen.empty()) return;
+    const int id = onScreen.back().id;
+    onScreen.pop_back();
+    notices_.sheetClosed(id);
   }
 
 private:

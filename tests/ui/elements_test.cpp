@@ -75,7 +75,7 @@ TEST_F(ElementsTest, EditTextHidesErrorOnTypingAndShowsSubTitle) {
   EXPECT_TRUE(error->isVisible());
   EXPECT_FALSE(subTitle->isVisible());
   // Without focus and with an error the outline is red.
-  EXPECT_EQ(box->property("border").value<QObject*>()->property("color").value<QColor>(), QColor("#E53935"));
+  EXPECT_EQ(box->property("border").value<QObject*>()->property("color").value<QColor>(), QColor("#DC3733"));
 
   tap(w->window(), w->find(QStringLiteral("input")));
   typeText(w->window(), QStringLiteral("1"));

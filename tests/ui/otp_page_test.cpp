@@ -69,11 +69,55 @@ TEST_F(OtpPageTest, ThreeWrongCodesAreToleratedTheFourthReturnsToStepOne) {
   EXPECT_TRUE(otpState().otp().isEmpty());
   ASSERT_TRUE(app_->notices()->isOpen());
   EXPECT_EQ(app_->notices()->message(), kTooMany);
-  const int sheets = app_->notices()->count();
+  // The service client's own notice about the refused code lies under it.
+  EXPECT_EQ(app_->notices()->count(), 2);
   EXPECT_TRUE(topUrl().endsWith(QLatin1String("EKycOtp.qml")));
   tick(2);  // the notice closes by its timer, then step one comes back
-  EXPECT_EQ(app_->notices()->count(), sheets - 1);
   EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  tick(1);  // and the one under it by its own
+  EXPECT_FALSE(app_->notices()->isOpen()) << "left over step one: " << app_->notices()->message().toStdString();
+  EXPECT_FALSE(ToastHelper::isShowing());
+}
+
+TEST_F(OtpPageTest, FourthWrongCodeClosedByATapLeavesNoNoticeBehind) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  for (int i = 1; i <= 3; ++i) confirm(QStringLiteral("000000"));
+  confirm(QStringLiteral("000000"), false);
+  closeNotice();  // the customer taps the too-many notice away: step one comes back
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+  tick(3);
+  EXPECT_FALSE(app_->notices()->isOpen());
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+}
+
+TEST_F(OtpPageTest, CodeFieldHasTheKeyboardAsSoonAsThePageOpens) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  typeText(window(), QStringLiteral("123456"));  // no tap first
+  EXPECT_EQ(otpState().otp(), QStringLiteral("123456"));
+  EXPECT_TRUE(need(QStringLiteral("confirmButton"))->property("isEnabled").toBool());
+}
+
+TEST_F(OtpPageTest, ReturnConfirmsACompleteCode) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  typeText(window(), QStringLiteral("12345"));
+  QTest::keyClick(window(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(requestsTo("confirmOTP"), 0);
+  typeText(window(), QStringLiteral("6"));
+  QTest::keyClick(window(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return app_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
+}
+
+TEST_F(OtpPageTest, TapOutsideTheControlsPutsTheKeyboardAway) {
+  reachOtpPage(QStringLiteral("0912345671"));
+  QQuickItem* input = need(QStringLiteral("otpInput"));
+  typeCode(QStringLiteral("12"));
+  ASSERT_TRUE(input->hasActiveFocus());
+  QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 620));  // below the buttons: only the page
+  settle();
+  EXPECT_FALSE(input->hasActiveFocus());
+  typeText(window(), QStringLiteral("3"));
+  EXPECT_EQ(otpState().otp(), QStringLiteral("12"));
 }
 
 TEST_F(OtpPageTest, BackResetsTheWrongCount) {

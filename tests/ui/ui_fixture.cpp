@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "ekyc_otp/ekyc_otp_notifier.h"
+#include "screen_states.h"
 #include "helpers/navigator_helper.h"
 #include "shell/platform_parts.h"
 #include "shell/state_registry.h"
@@ -35,6 +36,9 @@ ModuleSettings testSettings() {
 
 void settle() {
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Positions as the next frame would show them (offscreen frames come late).
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (auto* quick = qobject_cast<QQuickWindow*>(w)) screens::polishAll(quick);
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -48,6 +52,7 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
 
 void tap(QQuickWindow* window, QQuickItem* item) {
   ASSERT_NE(item, nullptr);
+  screens::polishAll(window);  // where the next frame shows it
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
   settle();

@@ -20,6 +20,7 @@
 #include "shell/module_root.h"
 #include "shell/module_settings.h"
 #include "shell/platform_parts.h"
+#include "ui/ui_services.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct ekyc_module {
   ekyc::ModuleSettings settings;
   std::optional<ekyc::Platform> platform;
   WId parentWindow = 0;
+  double fontScale = 0;  // 0: the system's
   CApiTransport transport;
   std::unique_ptr<ekyc::ModuleRoot> root;  // built by ekyc_module_start
 };
@@ -133,6 +135,13 @@ int ekyc_module_set_parent_window(ekyc_module* m, uintptr_t native_window) {
   return EKYC_OK;
 }
 
+int ekyc_module_set_font_scale(ekyc_module* m, double scale) {
+  if (!m || !(scale > 0)) return EKYC_ERROR;
+  m->fontScale = scale;
+  if (m->root) m->root->ui().setFontScale(scale);
+  return EKYC_OK;
+}
+
 void ekyc_module_set_host_callback(ekyc_module* m, ekyc_host_call_fn callback, void* user_data) {
   if (!m) return;
   m->transport.callback = callback;
@@ -146,6 +155,7 @@ int ekyc_module_start(ekyc_module* m) {
   options.parts = ekyc::realPlatformParts(options.settings);
   if (m->platform) options.parts.platform = *m->platform;
   options.parentWindow = m->parentWindow;
+  options.fontScale = m->fontScale;
   // Without a display there is nothing to animate; grabs use software rendering.
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   options.softwareRendering = offscreen;

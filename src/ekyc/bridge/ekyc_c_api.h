@@ -49,6 +49,12 @@ int ekyc_module_set_platform(ekyc_module* module, int platform);
  * window of their own.  Before ekyc_module_start only; EKYC_ERROR after. */
 int ekyc_module_set_parent_window(ekyc_module* module, uintptr_t native_window);
 
+/* The phone's text size setting as a factor (1.0 normal, 1.3 for 130 %), from
+ * Android's Configuration.fontScale or iOS's preferred content size.  Any
+ * time, also after the start (the screens follow at once); values are kept
+ * within [0.5, 3].  EKYC_ERROR for a value that is not positive. */
+int ekyc_module_set_font_scale(ekyc_module* module, double scale);
+
 /* Registers the module -> host callback.  Calls made before it is set are
  * answered as "no handler". */
 void ekyc_module_set_host_callback(ekyc_module* module, ekyc_host_call_fn callback, void* user_data);

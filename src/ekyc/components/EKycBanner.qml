@@ -22,5 +22,7 @@ Item {
         asynchronous: true
         source: root.logo
         visible: root.logo.length > 0
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Logo"
     }
 }

@@ -10,10 +10,10 @@ Rectangle {
     property bool isLoading: false
     signal actionPressed()
 
-    implicitHeight: Theme.fieldHeight
+    implicitHeight: Math.max(Theme.fieldHeight, label.implicitHeight + 16)
     implicitWidth: 160
     radius: Theme.radius
-    color: root.isEnabled ? Theme.primary : Theme.disabledFill
+    color: root.isEnabled ? Theme.primaryText : Theme.disabledFill
 
     Rectangle {
         anchors.fill: parent
@@ -27,6 +27,7 @@ Rectangle {
         visible: root.isLoading
     }
     Text {
+        id: label
         textFormat: Text.PlainText
         objectName: "label"
         anchors.fill: parent
@@ -37,15 +38,17 @@ Rectangle {
         color: "white"
         font.family: Theme.fontSemiBold
         font.weight: Font.DemiBold
-        font.pixelSize: 16
+        font.pixelSize: Theme.sp(16)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
-    MouseArea {
+    EKycTapArea {
         id: mouse
-        anchors.fill: parent
-        onClicked: {
+        objectName: "tapArea"
+        name: root.title
+        description: root.isLoading ? "Đang xử lý" : ""
+        onActivated: {
             if (root.isEnabled && !root.isLoading)
                 root.actionPressed()
         }

@@ -8,7 +8,7 @@ Rectangle {
     property bool isEnabled: true   // given by every screen, not used
     signal actionPressed()
 
-    implicitHeight: Theme.fieldHeight
+    implicitHeight: Math.max(Theme.fieldHeight, label.implicitHeight + 16)
     implicitWidth: 160
     radius: Theme.radius
     color: Qt.rgba(1, 1, 1, 0.6)
@@ -22,6 +22,7 @@ Rectangle {
         opacity: mouse.pressed ? 0.08 : 0
     }
     Text {
+        id: label
         textFormat: Text.PlainText
         objectName: "label"
         anchors.fill: parent
@@ -31,14 +32,15 @@ Rectangle {
         color: Theme.greyDark
         font.family: Theme.fontSemiBold
         font.weight: Font.DemiBold
-        font.pixelSize: 16
+        font.pixelSize: Theme.sp(16)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
-    MouseArea {
+    EKycTapArea {
         id: mouse
-        anchors.fill: parent
-        onClicked: root.actionPressed()
+        objectName: "tapArea"
+        name: root.title
+        onActivated: root.actionPressed()
     }
 }

@@ -8,6 +8,8 @@ Rectangle {
     // Entries with index, title and value (EKycDropDownButtonModel or plain objects).
     property var entries: []
     property int selectedIndex: -1
+    // Read out by screen readers before the chosen entry, e.g. "Tỉnh/ Thành phố".
+    property string accessibleName
     signal chosen(var index)
 
     readonly property string selectedTitle: {
@@ -19,12 +21,13 @@ Rectangle {
         return ""
     }
 
-    implicitHeight: Theme.fieldHeight
+    implicitHeight: Math.max(Theme.fieldHeight, selected.implicitHeight + 24)
     implicitWidth: 200
     radius: Theme.radius
     color: Theme.fieldFill
 
     EKycMediumText {
+        id: selected
         objectName: "selectedTitle"
         anchors.left: parent.left
         anchors.right: arrow.left
@@ -44,10 +47,14 @@ Rectangle {
         width: 20; height: 20
         sourceSize: Qt.size(20, 20)
         source: "../assets/images/ic_arrow_down.svg"
+        Accessible.ignored: true
     }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: popup.open()
+    EKycTapArea {
+        objectName: "tapArea"
+        role: Accessible.ComboBox
+        name: root.accessibleName.length > 0 ? root.accessibleName : root.selectedTitle
+        description: root.accessibleName.length > 0 ? root.selectedTitle : ""
+        onActivated: popup.open()
     }
     EKycPopupList {
         id: popup

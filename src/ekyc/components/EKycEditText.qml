@@ -18,8 +18,13 @@ Column {
     property string shownError
     readonly property alias text: box.text
     readonly property bool fieldFocused: box.input.activeFocus
+    // Enter key of the virtual keyboard (Qt.EnterKeyNext when Return moves on).
+    property int enterKeyType: Qt.EnterKeyDefault
+    readonly property alias input: box.input
     signal textCallback(string text)
     signal editTextLostFocus()
+    // Return was pressed in the field.
+    signal accepted()
 
     spacing: 6
     width: parent ? parent.width : implicitWidth
@@ -44,6 +49,9 @@ Column {
         hintText: root.hintText
         maxLength: root.maxLength
         inputKind: root.inputKind
+        accessibleName: root.title
+        enterKeyType: root.enterKeyType
+        onAccepted: root.accepted()
         onEdited: (text) => {
             root.shownError = ""
             root.textCallback(text)
@@ -64,7 +72,7 @@ Column {
         text: root.shownError
         color: Theme.error
         font.family: Theme.fontRegular
-        font.pixelSize: 12
+        font.pixelSize: Theme.sp(12)
         wrapMode: Text.Wrap
     }
     Text {
@@ -75,7 +83,7 @@ Column {
         text: root.subTitle
         color: Theme.greyDark
         font.family: Theme.fontRegular
-        font.pixelSize: 12
+        font.pixelSize: Theme.sp(12)
         wrapMode: Text.Wrap
     }
 }

@@ -11,8 +11,12 @@ Rectangle {
     property int remaining: 10
     readonly property alias text: box.text
     readonly property bool fieldFocused: box.input.activeFocus
+    property int enterKeyType: Qt.EnterKeyDefault
+    readonly property alias input: box.input
     signal textCallback(string text)
     signal editTextLostFocus()
+    // Return was pressed in the field.
+    signal accepted()
 
     color: "white"
     width: parent ? parent.width : 300
@@ -40,6 +44,9 @@ Rectangle {
             hintText: "09xx xxx xxx"
             maxLength: 10
             inputKind: "phone"
+            accessibleName: "Nhập số điện thoại"
+            enterKeyType: root.enterKeyType
+            onAccepted: root.accepted()
             onEdited: (text) => {
                 if (text.length >= 11)
                     return
@@ -62,7 +69,7 @@ Rectangle {
             text: root.errorText
             color: Theme.error
             font.family: Theme.fontRegular
-            font.pixelSize: 12
+            font.pixelSize: Theme.sp(12)
             wrapMode: Text.Wrap
         }
         Text {
@@ -72,7 +79,7 @@ Rectangle {
             text: "Còn lại " + root.remaining + "/10 số"
             color: Theme.greyDark
             font.family: Theme.fontRegular
-            font.pixelSize: 12
+            font.pixelSize: Theme.sp(12)
         }
     }
 }

@@ -16,7 +16,7 @@ Column {
         color: Theme.greyDark
         font.family: Theme.fontMedium
         font.weight: Font.Medium
-        font.pixelSize: 13
+        font.pixelSize: Theme.sp(13)
         wrapMode: Text.Wrap
     }
     Text {
@@ -27,7 +27,7 @@ Column {
         color: root.valueColor
         font.family: Theme.fontMedium
         font.weight: Font.Medium
-        font.pixelSize: 15
+        font.pixelSize: Theme.sp(15)
         wrapMode: Text.Wrap
     }
 }

@@ -12,7 +12,7 @@ Text {
 
     color: Theme.textDark
     font.family: Theme.fontMedium
-    font.pixelSize: root.fontSize
+    font.pixelSize: Theme.sp(root.fontSize)
     font.weight: Theme.mediumWeight(root.fontWeight)
     font.italic: root.italic
     horizontalAlignment: root.alignment

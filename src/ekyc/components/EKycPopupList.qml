@@ -35,20 +35,21 @@ Popup {
             required property int index
             objectName: "dropDownEntry_" + index
             width: ListView.view.width
-            height: 40
+            height: Math.max(Theme.touchMin, entryText.implicitHeight + 12)
             color: rowMouse.pressed ? Theme.fieldFill : "white"
             EKycMediumText {
+                id: entryText
                 anchors.fill: parent
                 anchors.leftMargin: 8
+                anchors.rightMargin: 8
                 verticalAlignment: Text.AlignVCenter
                 text: row.modelData ? row.modelData.title : ""
-                elide: Text.ElideRight
-                wrapMode: Text.NoWrap
             }
-            MouseArea {
+            EKycTapArea {
                 id: rowMouse
-                anchors.fill: parent
-                onClicked: {
+                role: Accessible.ListItem
+                name: entryText.text
+                onActivated: {
                     popup.chosenOne = true
                     popup.picked(row.modelData ? row.modelData.index : row.index)
                     popup.close()

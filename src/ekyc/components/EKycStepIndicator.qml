@@ -25,6 +25,8 @@ Column {
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.currentStep >= 1 && root.currentStep <= 5 ? "Bước " + root.currentStep + " trên 5" : ""
         Repeater {
             model: 5
             Row {
@@ -49,10 +51,11 @@ Column {
                         textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: item.step
-                        color: "white"
+                        Accessible.ignored: true
+                        color: Theme.textOn(parent.color)
                         font.family: Theme.fontSemiBold
                         font.weight: Font.DemiBold
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.sp(12)
                     }
                 }
             }
@@ -60,21 +63,20 @@ Column {
     }
     Item {
         width: root.width
-        height: Math.max(44, titleText.implicitHeight + 16)
+        height: Math.max(Theme.touchMin, titleText.implicitHeight + 16)
         Image {
             id: back
             objectName: "backArrow"
             anchors.left: parent.left
-            anchors.leftMargin: 8
+            anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             width: 24; height: 24
             sourceSize: Qt.size(24, 24)
             source: "../assets/images/ic_back.svg"
-            MouseArea {
+            EKycTapArea {
                 objectName: "backArea"
-                anchors.fill: parent
-                anchors.margins: -10
-                onClicked: root.backPressed()
+                name: "Quay lại"
+                onActivated: root.backPressed()
             }
         }
         Text {
@@ -83,16 +85,18 @@ Column {
             objectName: "stepTitle"
             anchors.left: back.right
             anchors.right: parent.right
-            anchors.leftMargin: 4
-            anchors.rightMargin: 36
+            // Clear of the arrow's tap area, and as far from the right edge so
+            // that the title stays centred on the band.
+            anchors.leftMargin: 10
+            anchors.rightMargin: back.x + back.width + 10
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.title
-            color: Theme.primary
+            color: Theme.primaryText
             font.family: Theme.fontSemiBold
             font.weight: Font.DemiBold
-            font.pixelSize: 16
+            font.pixelSize: Theme.sp(16)
         }
     }
 }

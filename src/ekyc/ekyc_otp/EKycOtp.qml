@@ -4,14 +4,14 @@ import Ekyc
 // OTP confirmation, in the mode fixed by its route ("OTP_STEP_ONE" after step
 // one, "OTP_STEP_FOUR" after the contract).  The countdown and the resend flag
 // are page state; counters, code and busy flag live in the OTP state object.
-Rectangle {
+EKycScrollPage {
     id: page
     objectName: "otpPage"
     property string kind: "OTP_STEP_ONE"
     readonly property bool shortIntro: page.kind === "OTP_STEP_ONE" || EKycStepOneNotifier.leadCode === "LEAD-01"
 
-    color: Theme.background
-
+    topPadding: 40
+    spacing: 20
     function htmlEscape(t) {
         return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
@@ -32,10 +32,9 @@ Rectangle {
         id: countdown
         objectName: "countdown"
     }
-    Component.onCompleted: {
-        countdown.start()
-        codeEntry.input.forceActiveFocus()
-    }
+    // The code field is the page's focus item: it has the keyboard as soon
+    // as the page opens.
+    Component.onCompleted: countdown.start()
     Component.onDestruction: countdown.stop()
 
     Connections {
@@ -44,6 +43,15 @@ Rectangle {
             if (codeEntry.input.text !== EKycOTPNotifier.otp)
                 codeEntry.input.text = EKycOTPNotifier.otp
         }
+    }
+
+    function confirm() {
+        if (!EKycOTPNotifier.isOtpComplete || EKycOTPNotifier.isLoading)
+            return
+        if (page.kind === "OTP_STEP_FOUR")
+            EKycOTPNotifier.stepFourConfirmOTP()
+        else
+            EKycOTPNotifier.stepOneConfirmOTP()
     }
 
     function resend() {
@@ -56,131 +64,118 @@ Rectangle {
             EKycStepOneNotifier.resendOtp()
     }
 
-    // A tap outside the controls removes the keyboard focus.
-    MouseArea {
-        anchors.fill: parent
-        onClicked: page.forceActiveFocus()
+    Text {
+        textFormat: Text.PlainText
+        objectName: "otpTitle"
+        x: Theme.margin
+        width: page.contentWidth
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: "Vui lòng xác nhận mã OTP"
+        color: Theme.textDark
+        font.family: Theme.fontSemiBold
+        font.weight: Font.DemiBold
+        font.pixelSize: Theme.sp(20)
     }
-
-    Flickable {
-        anchors.fill: parent
-        contentHeight: column.implicitHeight + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-
-        Column {
-            id: column
-            x: Theme.margin
-            y: 40
-            width: page.width - 2 * Theme.margin
-            spacing: 20
-
-            Text {
-                textFormat: Text.PlainText
-                objectName: "otpTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "Vui lòng xác nhận mã OTP"
-                color: Theme.textDark
-                font.family: Theme.fontSemiBold
-                font.weight: Font.DemiBold
-                font.pixelSize: 20
+    Text {
+        objectName: "otpIntro"
+        property string plain: page.introPlain
+        x: Theme.margin
+        width: page.contentWidth
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.RichText
+        text: "<div style=\"white-space:pre-wrap\">" + page.introRich + "</div>"
+        color: Theme.textDark
+        font.family: Theme.fontRegular
+        font.pixelSize: Theme.sp(15)
+        lineHeight: 1.2
+        // The last line's spacing is not in the implicit height of rich text.
+        height: contentHeight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: page.introPlain
+    }
+    EKycOTPEditTexts2 {
+        id: codeEntry
+        objectName: "otpEntry"
+        x: Theme.margin
+        width: page.contentWidth
+        focus: true
+        code: EKycOTPNotifier.otp
+        onCodeChanged2: (text) => {
+            if (text !== EKycOTPNotifier.otp)
+                EKycOTPNotifier.setOtp(text)
+        }
+        onAccepted: page.confirm()
+    }
+    Row {
+        objectName: "countdownRow"
+        anchors.horizontalCenter: parent.horizontalCenter
+        Text {
+            textFormat: Text.PlainText
+            text: "Mã OTP sẽ hết hạn sau"
+            color: Theme.textDark
+            font.family: Theme.fontRegular
+            font.pixelSize: Theme.sp(14)
+        }
+        Text {
+            textFormat: Text.PlainText
+            objectName: "countdownValue"
+            text: " " + countdown.remainingSeconds + " "
+            color: Theme.countdown
+            font.family: Theme.fontSemiBold
+            font.weight: Font.DemiBold
+            font.pixelSize: Theme.sp(14)
+        }
+        Text {
+            textFormat: Text.PlainText
+            text: "giây"
+            color: Theme.textDark
+            font.family: Theme.fontRegular
+            font.pixelSize: Theme.sp(14)
+        }
+    }
+    Text {
+        id: resendLink
+        textFormat: Text.PlainText
+        objectName: "resendLink"
+        property bool usable: countdown.canResend
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "Gửi lại mã OTP"
+        // Grey while it cannot be used yet (a disabled control).
+        color: usable ? Theme.primaryText : Theme.grey
+        font.family: Theme.fontSemiBold
+        font.weight: Font.DemiBold
+        font.pixelSize: Theme.sp(15)
+        font.underline: true
+        EKycTapArea {
+            objectName: "resendArea"
+            role: Accessible.Link
+            name: resendLink.text
+            description: resendLink.usable ? "" : "Chưa thể gửi lại"
+            onActivated: page.resend()
+        }
+    }
+    Row {
+        x: Theme.margin
+        width: page.contentWidth
+        spacing: 12
+        EKycButtonActionNoBg {
+            objectName: "backButton"
+            width: (parent.width - parent.spacing) / 2
+            title: "Quay lại"
+            onActionPressed: {
+                EKycOTPNotifier.clearData()
+                EkycApp.closeTopPage()
             }
-            Text {
-                objectName: "otpIntro"
-                property string plain: page.introPlain
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.RichText
-                text: "<div style=\"white-space:pre-wrap\">" + page.introRich + "</div>"
-                color: Theme.textDark
-                font.family: Theme.fontRegular
-                font.pixelSize: 15
-                lineHeight: 1.2
-            }
-            EKycOTPEditTexts2 {
-                id: codeEntry
-                objectName: "otpEntry"
-                anchors.horizontalCenter: parent.horizontalCenter
-                code: EKycOTPNotifier.otp
-                onCodeChanged2: (text) => {
-                    if (text !== EKycOTPNotifier.otp)
-                        EKycOTPNotifier.setOtp(text)
-                }
-            }
-            Row {
-                objectName: "countdownRow"
-                anchors.horizontalCenter: parent.horizontalCenter
-                Text {
-                    textFormat: Text.PlainText
-                    text: "Mã OTP sẽ hết hạn sau"
-                    color: Theme.textDark
-                    font.family: Theme.fontRegular
-                    font.pixelSize: 14
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "countdownValue"
-                    text: " " + countdown.remainingSeconds + " "
-                    color: Theme.countdown
-                    font.family: Theme.fontSemiBold
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 14
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    text: "giây"
-                    color: Theme.textDark
-                    font.family: Theme.fontRegular
-                    font.pixelSize: 14
-                }
-            }
-            Text {
-                id: resendLink
-                textFormat: Text.PlainText
-                objectName: "resendLink"
-                property bool usable: countdown.canResend
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Gửi lại mã OTP"
-                color: usable ? Theme.primary : Theme.grey
-                font.family: Theme.fontSemiBold
-                font.weight: Font.DemiBold
-                font.pixelSize: 15
-                font.underline: true
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -8
-                    onClicked: page.resend()
-                }
-            }
-            Row {
-                width: parent.width
-                spacing: 12
-                EKycButtonActionNoBg {
-                    objectName: "backButton"
-                    width: (parent.width - parent.spacing) / 2
-                    title: "Quay lại"
-                    onActionPressed: {
-                        EKycOTPNotifier.clearData()
-                        EkycApp.closeTopPage()
-                    }
-                }
-                EKycButtonAction {
-                    objectName: "confirmButton"
-                    width: (parent.width - parent.spacing) / 2
-                    title: "Tiếp tục"
-                    isEnabled: EKycOTPNotifier.isOtpComplete
-                    isLoading: EKycOTPNotifier.isLoading
-                    onActionPressed: {
-                        if (page.kind === "OTP_STEP_FOUR")
-                            EKycOTPNotifier.stepFourConfirmOTP()
-                        else
-                            EKycOTPNotifier.stepOneConfirmOTP()
-                    }
-                }
-            }
+        }
+        EKycButtonAction {
+            objectName: "confirmButton"
+            width: (parent.width - parent.spacing) / 2
+            title: "Tiếp tục"
+            isEnabled: EKycOTPNotifier.isOtpComplete
+            isLoading: EKycOTPNotifier.isLoading
+            onActionPressed: page.confirm()
         }
     }
 }

@@ -189,8 +189,10 @@ void EKycOTPNotifier::showExistingCustomerDialog() {
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs << QStringLiteral(
       "Quý khách đã sở hữu tài khoản Tarvel IXO, vui lòng đăng nhập Tarvel IXO để thực hiện mở tài khoản mới.");
-  spec.paragraphs << QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ") +
-                         services_.settings().hotline +
+  // The number never breaks across lines: its blanks become no-break spaces.
+  QString hotline = services_.settings().hotline;
+  hotline.replace(QLatin1Char(' '), QChar(0x00A0));
+  spec.paragraphs << QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ") + hotline +
                          QStringLiteral(" hoặc ra chi nhánh gần nhất để được hỗ trợ.");
   spec.actions.push_back({QStringLiteral("Đồng ý"), {}});
   Alerts::show(spec);

@@ -1,10 +1,12 @@
 #pragma once
-// Transient notices over a NoticePresenter.  One isShowing flag is shared by
-// every notice: the first timer to fire while it is set closes the top sheet
-// and clears it, so a notice already closed by the user does not make its
-// timer close the sheet or page under it.  One Notices lives in the services
-// object; ToastHelper's static operations forward to the current one.
+// Transient notices over a NoticePresenter.  Every notice has its own showing
+// flag and its own timer: the timer closes its own sheet if that sheet is
+// still open, whatever other notices did meanwhile, and a sheet the user
+// closed is never closed again (so the timer cannot close what lies under
+// it).  One Notices lives in the services object; ToastHelper's static
+// operations forward to the current one.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
       QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.");
 
   explicit Notices(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+  ~Notices();
+  Notices(const Notices&) = delete;
+  Notices& operator=(const Notices&) = delete;
 
   void show(const QString& message, bool error = false, int timeoutMs = 3000);
   void showError(const QString& message) { show(message, true, 2500); }
@@ -28,26 +33,30 @@ public:
   // once when that sheet closes, by the timer or by the user.
   void showErrorWithCallback(std::function<void()> callback);
 
-  bool isShowing() const { return isShowing_; }
+  // True while any notice is on screen.
+  bool isShowing() const { return !sheets_.empty(); }
   // The presenter in use (not owned); nullptr: notices are only logged.
   void setPresenter(NoticePresenter* presenter) { presenter_ = presenter; }
   NoticePresenter* presenter() const { return presenter_; }
-  // The presenter reports that the user closed the top sheet.
-  void sheetClosed();
+  // The presenter reports that the user closed sheet `id`.
+  void sheetClosed(int id);
   // Number of sheets currently open (tests, diagnostics).
   int openSheets() const { return static_cast<int>(sheets_.size()); }
 
 private:
   struct Sheet {
+    int id;
+    std::uint64_t timer;             // its own closing timer
     std::function<void()> onClosed;  // at most once
   };
   void open(const QString& message, bool error, int timeoutMs, std::function<void()> onClosed);
-  void topSheetClosed();
+  // Forgets sheet id (closed by its timer or the user) and calls back.
+  void closed(int id);
 
   platform::Scheduler& scheduler_;
-  bool isShowing_ = false;
   NoticePresenter* presenter_ = nullptr;
   std::vector<Sheet> sheets_;  // open sheets, top last
+  int nextId_ = 1;
 };
 
 // The design's static form: each operation runs on the current services' Notices.

@@ -13,6 +13,7 @@ ModuleRoot::ModuleRoot(Options options)
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) services_->lifecycle().follow(*app);
   ui_ = std::make_unique<ui::UiServices>(*services_);
   ui_->setAnimations(options.animations);
+  ui_->setFontScale(options.fontScale > 0 ? options.fontScale : ui::systemFontScale());
   window_ = std::make_unique<ui::WindowHost>(*ui_, options.size, options.softwareRendering, options.parentWindow);
   module_ = std::make_unique<EkycModule>(*services_);
 }

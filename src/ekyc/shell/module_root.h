@@ -32,6 +32,8 @@ public:
     WId parentWindow = 0;
     bool softwareRendering = false;  // offscreen grabs need no GPU
     bool animations = true;
+    // Text size factor (1 = normal); 0 takes the system's (ui::systemFontScale).
+    double fontScale = 0;
   };
 
   // Needs a QGuiApplication.  Check errors() before starting.

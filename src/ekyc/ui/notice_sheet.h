@@ -27,15 +27,15 @@ class NoticeSheet : public QObject, public NoticePresenter {
 public:
   explicit NoticeSheet(Notices& notices, QObject* parent = nullptr);
 
-  void open(const QString& message, bool error) override;
-  void close() override;
+  void open(int id, const QString& message, bool error) override;
+  void close(int id) override;
 
   bool isOpen() const { return !sheets_.empty(); }
   int count() const { return static_cast<int>(sheets_.size()); }
   QString message() const { return sheets_.empty() ? QString() : sheets_.back().message; }
   bool error() const { return !sheets_.empty() && sheets_.back().error; }
 
-  // The user closed the sheet (tap outside or drag).
+  // The user closed the top sheet (tap outside, drag, screen reader's press).
   Q_INVOKABLE void userClosed();
 
 signals:
@@ -43,6 +43,7 @@ signals:
 
 private:
   struct Sheet {
+    int id;
     QString message;
     bool error;
   };

@@ -2,6 +2,8 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <algorithm>
+#include <cmath>
 
 #include "core/services.h"
 #include "shell/state_registry.h"
@@ -46,6 +48,34 @@ UiServices* UiServices::create(QQmlEngine* engine, QJSEngine*) {
 
 QColor UiServices::themeColor() const { return services_.config().getColor(); }
 
+double UiServices::contrast(const QColor& a, const QColor& b) const { return contrastRatio(a, b); }
+
+QColor UiServices::themeTextColor() const { return readableShade(themeColor(), Qt::white); }
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableShade(const QColor& colour, const QColor& background, double ratio) {
+  if (contrastRatio(colour, background) >= ratio) return colour;
+  // Away from the background's lightness, one step of lightness at a time.
+  const bool darker = background.lightnessF() >= 0.5;
+  float h = 0, s = 0, l = 0, a = 0;
+  colour.getHslF(&h, &s, &l, &a);
+  for (int step = 0; step <= 100; ++step) {
+    l = darker ? std::max(0.0f, l - 0.01f) : std::min(1.0f, l + 0.01f);
+    const QColor shade = QColor::fromHslF(h, s, l, a);
+    if (contrastRatio(shade, background) >= ratio) return shade;
+  }
+  return darker ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QString UiServices::logo() const { return services_.config().logo().value_or(QString()); }
 
 double UiServices::bannerHeight(double screenWidth) const { return services_.config().bannerHeight(screenWidth); }
@@ -56,6 +86,20 @@ void UiServices::setAnimations(bool on) {
   if (on == animations_) return;
   animations_ = on;
   emit animationsChanged();
+}
+
+void UiServices::setFontScale(double scale) {
+  if (!(scale == scale)) return;  // NaN
+  scale = std::clamp(scale, 0.5, 3.0);
+  if (qFuzzyCompare(scale, fontScale_)) return;
+  fontScale_ = scale;
+  emit fontScaleChanged();
+}
+
+double systemFontScale() {
+  bool ok = false;
+  const double env = qEnvironmentVariable("EKYC_FONT_SCALE").toDouble(&ok);
+  return ok && env > 0 ? env : 1.0;
 }
 
 void UiServices::splashStarted(QObject* page) {

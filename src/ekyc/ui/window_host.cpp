@@ -1,5 +1,6 @@
 #include "ui/window_host.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,6 +38,34 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+// Holds back every key and text input while the loading overlay shows: the
+// overlay takes the taps, and typing must not reach the page under it either.
+// The keyboard focus stays where it is, so nothing on the page sees a focus
+// change (a field's check on leaving it, for one).
+class OverlayKeyBlocker : public QObject {
+public:
+  OverlayKeyBlocker(LoadingOverlay& overlay, QObject* parent) : QObject(parent), overlay_(overlay) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (overlay_.isVisible()) {
+      switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+          return true;
+        default:
+          break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  LoadingOverlay& overlay_;
+};
+
 }  // namespace
 
 WindowHost::WindowHost(UiServices& services, QSize size, bool software, WId parent) : services_(services) {
@@ -62,6 +91,7 @@ WindowHost::WindowHost(UiServices& services, QSize size, bool software, WId pare
   }
   view_->resize(size);
   view_->setColor(Qt::white);
+  view_->installEventFilter(new OverlayKeyBlocker(services.services().overlay(), view_.get()));
   view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Ekyc/ui/qml/EkycRoot.qml")));
   for (const auto& e : view_->errors()) errors_ += e.toString() + QLatin1Char('\n');
   view_->show();

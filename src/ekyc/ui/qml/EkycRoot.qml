@@ -15,18 +15,28 @@ Item {
         anchors.fill: parent
         focus: true
 
+        // The page on top gets the keyboard focus: a page that is a focus
+        // scope hands it on to its item marked `focus: true`.
+        function focusTop() {
+            if (stack.currentItem)
+                stack.currentItem.forceActiveFocus()
+        }
+
         Connections {
             target: EkycApp.pageStack
             function onPushRequested(url, properties) {
                 stack.push(url, properties, EkycApp.animations ? StackView.PushTransition : StackView.Immediate)
+                stack.focusTop()
             }
             function onReplaceRequested(url, properties) {
                 stack.replace(stack.currentItem, url, properties,
                               EkycApp.animations ? StackView.ReplaceTransition : StackView.Immediate)
+                stack.focusTop()
             }
             function onPopRequested(count) {
                 const target = stack.get(Math.max(0, stack.depth - 1 - count), StackView.ForceLoad)
                 stack.pop(target, EkycApp.animations ? StackView.PopTransition : StackView.Immediate)
+                stack.focusTop()
             }
         }
     }

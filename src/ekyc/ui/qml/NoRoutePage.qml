@@ -15,7 +15,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: "No route defined for " + page.askedName
         font.family: Theme.fontRegular
-        font.pixelSize: 14
+        font.pixelSize: Theme.sp(14)
         color: Theme.textDark
     }
 }

@@ -32,6 +32,8 @@ Item {
     MouseArea {
         objectName: "noticeBarrier"
         anchors.fill: parent
+        // The notice itself is what screen readers reach (and close).
+        Accessible.ignored: true
         onClicked: EkycApp.notices.userClosed()
     }
 
@@ -49,7 +51,7 @@ Item {
             width: parent.width - 32
             height: message.implicitHeight + 32
             radius: 12
-            color: EkycApp.notices.error ? Qt.rgba(1, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.7)
+            color: EkycApp.notices.error ? Theme.noticeError : Theme.noticePlain
             Text {
                 id: message
                 textFormat: Text.PlainText
@@ -61,12 +63,22 @@ Item {
                 color: "white"
                 font.family: Theme.fontMedium
                 font.weight: Font.Medium
-                font.pixelSize: 15
+                font.pixelSize: Theme.sp(15)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                Accessible.ignored: true
             }
         }
-        MouseArea { anchors.fill: parent }   // taps on the sheet itself keep it open
+        // Taps on the sheet itself keep it open; a screen reader's press
+        // action closes it, as a tap outside does.
+        MouseArea {
+            objectName: "noticeArea"
+            anchors.fill: parent
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: EkycApp.notices.message
+            Accessible.description: "Chạm ra ngoài để đóng"
+            Accessible.onPressAction: EkycApp.notices.userClosed()
+        }
         DragHandler {
             id: drag
             target: null
