@@ -11,11 +11,11 @@ set(EKYC_QML_FILES
   ui/qml/NoRoutePage.qml ui/qml/PlaceholderPage.qml ui/qml/Theme.qml
   # shared screen elements
   components/EKycBanner.qml components/EKycButtonAction.qml components/EKycButtonActionNoBg.qml
-  components/EKycDashedSeperator.qml components/EKycDropDownButton.qml components/EKycEditText.qml
+  components/EKycDashedSeperator.qml components/EKycDropDownButton.qml components/EKycEditMenu.qml components/EKycEditText.qml
   components/EKycEditTextPhoneNumber.qml components/EKycFieldBox.qml components/EKycFreshFields.qml
   components/EKycLabelInfo.qml components/EKycLabelInfoCMND.qml components/EKycMediumText.qml
-  components/EKycPopupList.qml components/EKycRadio.qml components/EKycSpinner.qml
-  components/EKycStepIndicator.qml
+  components/EKycPopupList.qml components/EKycRadio.qml components/EKycScrollPage.qml components/EKycSpinner.qml
+  components/EKycStepIndicator.qml components/EKycTapArea.qml
   # pages, by feature folder
   splash/SplashScreen.qml
   step_one/EKycStepOne.qml
