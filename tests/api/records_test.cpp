@@ -53,6 +53,12 @@ TEST(RecordReading, ReadableOrNotAsTheRulesSay) {
        R"({"status":"SUCCESS","code":"LEAD-01","message":"","data":null})", false},
       {"register without message", as<StepOneResponseModel>(), R"({"status":"SUCCESS","code":"LEAD-01","data":{}})",
        false},
+      {"register jwt that would split a header", as<StepOneResponseModel>(),
+       R"({"status":"S","code":"C","message":"","data":{"jwt":"t\r\nX-Injected: 1"}})", false},
+      {"otp check jwt with a control character", as<StepOneConfirmOTPResponseModel>(),
+       R"({"path":"","data":{"jwt":"t\u0000x"}})", false},
+      {"otp check jwt far too long", as<StepOneConfirmOTPResponseModel>(),
+       R"({"path":"","data":{"jwt":")" + std::string(9000, 'j') + R"("}})", false},
       {"register showData text", as<StepOneResponseModel>(),
        R"({"status":"S","code":"C","message":"","data":{"showData":"true"}})", false},
       // OTP check: path required, data optional, id an integer
@@ -133,6 +139,24 @@ TEST(RecordReading, DepthIsCountedOutsideTextsOnly) {
   const std::string deepest = "{\"d\":" + std::string(255, '[') + std::string(255, ']') + "}";
   EXPECT_NO_THROW((void)parseObject(deepest));
   EXPECT_THROW((void)parseObject("{\"d\":" + std::string(256, '[') + std::string(256, ']') + "}"), ReadError);
+}
+
+// The reason of a refused text goes to the log: it names the fault, never a
+// piece of the text (a token or personal data cut short).
+TEST(RecordReading, ParseErrorsQuoteNothingOfTheText) {
+  const std::string texts[] = {
+      "{\"jwt\":\"eyJzZWNyZXQtdG9rZW4",            // cut inside the token
+      "{\"jwt\":\"eyJzZWNyZXQtdG9rZW4\x01\"}",  // raw control character inside it
+  };
+  for (const auto& text : texts) {
+    try {
+      (void)parseObject(text);
+      ADD_FAILURE() << "read: " << text;
+    } catch (const ReadError& e) {
+      EXPECT_EQ(std::string(e.what()).find("eyJzZWNy"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("not JSON"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(RecordReading, AbsentValuesTakeTheirDefaults) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <mutex>
 
+#include "api/models/header_value.h"
 #include "common/log.h"
 #include "platform/scheduler.h"
 
@@ -330,11 +331,7 @@ bool isAllowedUrl(const QUrl& url, bool allowPlainHttpToLoopback) {
 }
 
 bool isSafeHeaderValue(const QByteArray& value) {
-  for (char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return false;
-  }
-  return true;
+  return !hasControlCharacter(std::string_view(value.constData(), std::size_t(value.size())));
 }
 
 void startExchange(ExchangeRequest request, QPointer<QObject> receiver, bool guarded,

@@ -137,7 +137,11 @@ Json parseObject(std::string_view bytes) {
   try {
     value = Json::parse(bytes.begin(), bytes.end());
   } catch (const Json::exception& e) {
-    throw ReadError(std::string("not JSON: ") + e.what());
+    // The parser's message ends with an excerpt of the text it last read,
+    // which may be part of a token or of personal data: it is left out.
+    std::string reason = e.what();
+    if (const auto cut = reason.find("; last read:"); cut != std::string::npos) reason.resize(cut);
+    throw ReadError("not JSON: " + reason);
   }
   if (!value.is_object()) throw ReadError("answer is not a JSON object");
   return value;

@@ -1,5 +1,6 @@
 #include "api/models/response/step_one_response_models.h"
 
+#include "api/models/header_value.h"
 #include "common/log.h"
 
 namespace ekyc::api {
@@ -21,6 +22,12 @@ const TextField<D2> kConfirmTexts[] = {
     {"type", &D2::type},
 };
 
+// The session token goes back to the service in a header: one that could not
+// (a control character, an absurd length) makes the answer unreadable.
+void checkToken(const std::string& jwt) {
+  if (!isHeaderSafe(jwt)) throw ReadError("\"jwt\" is not a usable session token");
+}
+
 }  // namespace
 
 StepOneResponseModel::Data StepOneResponseModel::Data::fromJson(const Json& json) {
@@ -28,6 +35,7 @@ StepOneResponseModel::Data StepOneResponseModel::Data::fromJson(const Json& json
   Data d;
   readTexts(r, d, kStepOneTexts);
   d.showData = r.truth("showData", false);
+  checkToken(d.jwt);
   // The session token must never reach the diagnostic log.
   ekyc_sdk::log::addSecret(d.jwt);
   return d;
@@ -65,6 +73,7 @@ StepOneConfirmOTPResponseModel::Data StepOneConfirmOTPResponseModel::Data::fromJ
   d.id = r.integer("id");
   readTexts(r, d, kConfirmTexts);
   d.showData = r.truth("showData", false);
+  checkToken(d.jwt);
   ekyc_sdk::log::addSecret(d.jwt);
   return d;
 }
