@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bridge/host_messages.h"
 #include "bridge/value_qt.h"
 #include "fake_host.h"
@@ -35,6 +37,16 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
        std::nullopt},
       {"no host handler", MethodResult::notImplemented(), false, QStringLiteral("old-url"),
        QStringLiteral("old-token"), std::nullopt},
+      // A token that cannot be a header value is dropped; the rest is stored.
+      {"CR LF in the token", MethodResult::success(Value(R"({"hux_url": "https://p/", "hux_token_key": "tk\r\nX-Evil: 1", "hux_xcsrf_token": "cs-1234"})")),
+       true, QStringLiteral("https://p/"), std::nullopt, QStringLiteral("cs-1234")},
+      {"CSRF token too long", MethodResult::success(Value(R"({"hux_url": "https://p/", "hux_token_key": "tk-1234", "hux_xcsrf_token": ")" + std::string(9000, 'c') + "\"}")),
+       true, QStringLiteral("https://p/"), QStringLiteral("tk-1234"), std::nullopt},
+      // Answers get the limits of a service answer (here a 16 KiB cap).
+      {"answer over the cap", MethodResult::success(Value(R"({"hux_url": "https://p/)" + std::string(17 * 1024, 'u') + "\"}")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
+      {"answer nested too deep", MethodResult::success(Value(R"({"hux_url": "https://p/", "x": )" + std::string(300, '[') + std::string(300, ']') + "}")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
   };
   for (const auto& c : cases) {
     TestServices scope;
@@ -42,7 +54,7 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
     scope->config().setConfigHux(QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt);
     host.answer("init_channel", c.answer);
     std::optional<bool> stored;
-    bridge::requestPartnerConfig(scope->channels(), scope->config(), [&](bool s) { stored = s; });
+    bridge::requestPartnerConfig(scope->channels(), scope->config(), 16 * 1024, [&](bool s) { stored = s; });
     ASSERT_EQ(host.callNames(), std::vector<std::string>{"init_channel/set_config"}) << c.name;
     EXPECT_TRUE(host.calls()[0].argument.isNull()) << c.name;
     EXPECT_EQ(stored, c.stored) << c.name;

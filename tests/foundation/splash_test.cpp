@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
+#include "common/log.h"
 #include "fake_host.h"
 #include "helpers/app_config.h"
 #include "recording_navigator.h"
@@ -145,6 +148,61 @@ TEST_F(SplashFixture, RefusedMessagesStoreNothingAndDoNotNavigate) {
   EXPECT_EQ(scope->config().env(), QStringLiteral("pilot"));
   EXPECT_EQ(scope->states().get<EKycStepOneNotifier>().partnerCode(), QStringLiteral("KEEP"));
   EXPECT_TRUE(navigator.ops.isEmpty());
+}
+
+// Values that become header values ("partnerCode", "campaignCode",
+// "deviceType") must be sendable; a CR/LF would put a second request, with
+// the customer's token, on the wire.  The message is refused whole, as is a
+// text over the answer cap or nested deeper than the answers may be.
+TEST_F(SplashFixture, UnsendableHeaderValuesOversizedAndDeepTextsAreRefused) {
+  scope->settings().maxResponseBytes = 64 * 1024;
+  setConfig(json({{"env", "pilot"}, {"partner_code", "KEEP"}}));
+  navigator.ops.clear();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"CR LF in partner_code", json({{"partner_code", "P1\r\nGET /steal HTTP/1.1\r\nHost: x"}, {"env", "dev"}})},
+      {"LF in campaign_id", json({{"campaign_id", "C\nX-Injected: 1"}})},
+      {"NUL in device_type", json({{"device_type", std::string("MOBILE\0X", 8)}})},
+      {"DEL in partner_code", json({{"partner_code", "P\x7f"}})},
+      {"partner_code too long for a header", json({{"partner_code", std::string(9000, 'p')}})},
+      {"text over the answer cap", json({{"env", "dev"}, {"referral_code", std::string(70 * 1024, 'r')}})},
+      {"nested deeper than an answer may be",
+       R"({"env": "dev", "x": )" + std::string(300, '[') + std::string(300, ']') + "}"},
+  };
+  for (const auto& c : cases) {
+    auto answer = setConfig(c.text);
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_FALSE(answer->success) << c.name;
+    EXPECT_EQ(answer->code, "set_config_failed") << c.name;
+  }
+  EXPECT_EQ(scope->config().env(), QStringLiteral("pilot"));
+  EXPECT_EQ(scope->config().partnerCode(), QStringLiteral("KEEP"));
+  EXPECT_TRUE(navigator.ops.isEmpty());
+
+  // Non-ASCII texts and a long but sane code are fine.
+  auto answer = setConfig(json({{"partner_code", "Đối tác " + std::string(200, 'x')}, {"campaign_id", "Tết"}}));
+  ASSERT_TRUE(answer && answer->success);
+}
+
+// An unusable partner token is dropped with a log line that names the key
+// (not the value); the rest of the configuration is stored and opened.
+TEST_F(SplashFixture, UnsendablePartnerTokensAreIgnoredWithALogLine) {
+  std::vector<std::string> lines;
+  ekyc_sdk::log::setSink([&](ekyc_sdk::log::Level, std::string_view l) { lines.emplace_back(l); });
+  auto answer = setConfig(json({{"env", "dev"}, {"hux_url", "https://p/"}, {"hux_token_key", "tk\r\nX-Evil: 1"},
+                                {"hux_xcsrf_token", "cs-1234"}, {"screen_id", "/capture_front_id"}}));
+  ekyc_sdk::log::setSink({});
+  ASSERT_TRUE(answer && answer->success);
+  EXPECT_EQ(scope->config().env(), QStringLiteral("dev"));
+  EXPECT_EQ(scope->config().huxTokenKey(), std::nullopt);
+  EXPECT_EQ(scope->config().huxXCsrfToken(), QStringLiteral("cs-1234"));
+  EXPECT_EQ(navigator.ops, QStringList{"replace /capture_front_id"});
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("\"hux_token_key\" cannot be sent as a header value; ignored"), std::string::npos) << all;
+  EXPECT_EQ(all.find("X-Evil"), std::string::npos) << all;
 }
 
 TEST_F(SplashFixture, ASecondConfigurationClearsWhatItDoesNotCarry) {

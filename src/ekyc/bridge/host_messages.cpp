@@ -1,19 +1,22 @@
 #include "bridge/host_messages.h"
 
-#include <nlohmann/json.hpp>
 #include <QPointer>
 #include <optional>
 
+#include "api/models/json_reader.h"
 #include "bridge/host_channels.h"
+#include "bridge/host_config.h"
 #include "bridge/value_qt.h"
 #include "common/log.h"
 #include "helpers/app_config.h"
 
 namespace ekyc::bridge {
 
-void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::function<void(bool)> done) {
+void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t maxBytes,
+                          std::function<void(bool)> done) {
   QPointer<AppConfig> target(&config);
-  channels.invoke(kInitChannel, "set_config", Value(), [target, done = std::move(done)](const MethodResult& r) {
+  channels.invoke(kInitChannel, "set_config", Value(),
+                  [target, maxBytes, done = std::move(done)](const MethodResult& r) {
     auto finish = [&done](bool stored) {
       if (done) done(stored);
     };
@@ -26,24 +29,21 @@ void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::functi
       EKYC_LOG(Warning) << "init_channel: the answer is not a text";
       return finish(false);
     }
-    const auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-      EKYC_LOG(Warning) << "init_channel: the answer is not a JSON object";
+    PartnerSettingsText settings;
+    try {
+      settings = readPartnerSettings(*text, maxBytes);
+    } catch (const api::ReadError& e) {
+      EKYC_LOG(Warning) << "init_channel: answer refused: " << e.what();
       return finish(false);
     }
-    std::optional<QString> values[3];
-    const char* keys[3] = {"hux_url", "hux_token_key", "hux_xcsrf_token"};
-    for (int i = 0; i < 3; ++i) {
-      auto it = j.find(keys[i]);
-      if (it == j.end() || it->is_null()) continue;
-      if (!it->is_string()) {
-        EKYC_LOG(Warning) << "init_channel: \"" << keys[i] << "\" is not a text";
-        return finish(false);
-      }
-      values[i] = QString::fromStdString(it->get<std::string>());
-    }
+    for (const std::string& key : settings.ignored)
+      EKYC_LOG(Warning) << "init_channel: \"" << key << "\" cannot be sent as a header value; ignored";
     if (!target) return finish(false);
-    target->setConfigHux(values[0], values[1], values[2]);
+    auto qs = [](const std::optional<std::string>& t) -> std::optional<QString> {
+      if (!t) return std::nullopt;
+      return QString::fromStdString(*t);
+    };
+    target->setConfigHux(qs(settings.url), qs(settings.tokenKey), qs(settings.xCsrfToken));
     finish(true);
   });
 }

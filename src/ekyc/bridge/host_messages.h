@@ -3,6 +3,7 @@
 // settings request ("init_channel"), the partner capture result
 // ("close_capture") and the wizard's outcome ("success").
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 namespace ekyc {
@@ -15,11 +16,14 @@ class HostChannels;
 
 // Asks the host for the partner service address and tokens ("set_config" on
 // "init_channel", no argument).  The answer must be a text holding a JSON
-// object whose "hux_url", "hux_token_key" and "hux_xcsrf_token" are texts or
-// absent (absent stores an absent value); they go to config.setConfigHux.
-// Any other answer, an error or no handler is logged and changes nothing.
-// done (optional) gets whether the values were stored.
-void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::function<void(bool stored)> done = {});
+// object of at most maxBytes (the services' answer cap) whose "hux_url",
+// "hux_token_key" and "hux_xcsrf_token" are texts or absent (absent stores an
+// absent value); they go to config.setConfigHux.  A token that cannot be sent
+// as a header value is logged and stored as absent.  Any other answer, an
+// error or no handler is logged and changes nothing.  done (optional) gets
+// whether the values were stored.
+void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t maxBytes,
+                          std::function<void(bool stored)> done = {});
 
 // Sends the partner capture result ("close_capture" on "close") without
 // waiting; when the host answers the text "true", the module asks to be

@@ -1,8 +1,8 @@
 #include "splash/splash_screen.h"
 
-
 #include "api/models/json_reader.h"
 #include "bridge/host_channels.h"
+#include "bridge/host_config.h"
 #include "bridge/value_qt.h"
 #include "common/log.h"
 #include "core/services.h"
@@ -10,57 +10,48 @@
 #include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
-Result<SetConfigRequest> parseSetConfig(const QString& argument) {
+namespace {
+
+std::optional<QString> qs(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return QString::fromStdString(*text);
+}
+
+}  // namespace
+
+Result<SetConfigRequest> parseSetConfig(std::string_view argument, std::size_t maxBytes) {
   try {
-    const api::Json doc = api::parseObject(argument.toStdString());
-    const api::JsonReader r(doc);
+    const bridge::HostConfigText c = bridge::readHostConfig(argument, maxBytes);
+    for (const std::string& key : c.ignored)
+      EKYC_LOG(Warning) << "set_config: \"" << key << "\" cannot be sent as a header value; ignored";
     SetConfigRequest request;
     AppConfigValues& v = request.values;
-    // A text key: absent and null give nothing; any other non-text refuses the message.
-    auto text = [&](const char* key) -> std::optional<QString> {
-      if (!r.has(key)) return std::nullopt;
-      return QString::fromStdString(r.text(key));
-    };
-    v.partnerCode = text("partner_code");
-    v.color = text("color");
-    v.deviceType = text("device_type");
-    v.logo = text("logo");
-    v.referralCode = text("referral_code");
-    v.campaignId = text("campaign_id");
-    v.env = text("env");
-    const std::optional<QString> screenId = text("screen_id");
-    v.huxUrl = text("hux_url");
-    v.huxTokenKey = text("hux_token_key");
-    v.huxXCsrfToken = text("hux_xcsrf_token");
-    v.faceIdType = text("faceIdType");
-    v.livenessType = text("liveness_type");
-    v.language = text("language");
-    v.adjustAdid = text("adjustAdid");
-    v.adjustNetworkName = text("adjustNetworkName");
-    v.adjustCampaignName = text("adjustCampaignName");
-    v.adjustTrackerName = text("adjustTrackerName");
-    v.adjustAdgroupName = text("adjustAdgroupName");
-    v.adjustCreativeName = text("adjustCreativeName");
+    v.partnerCode = qs(c.partnerCode);
+    v.color = qs(c.color);
+    v.deviceType = qs(c.deviceType);
+    v.logo = qs(c.logo);
+    v.referralCode = qs(c.referralCode);
+    v.campaignId = qs(c.campaignId);
+    v.env = qs(c.env);
+    v.huxUrl = qs(c.huxUrl);
+    v.huxTokenKey = qs(c.huxTokenKey);
+    v.huxXCsrfToken = qs(c.huxXCsrfToken);
+    v.faceIdType = qs(c.faceIdType);
+    v.livenessType = qs(c.livenessType);
+    v.language = qs(c.language);
+    v.adjustAdid = qs(c.adjustAdid);
+    v.adjustNetworkName = qs(c.adjustNetworkName);
+    v.adjustCampaignName = qs(c.adjustCampaignName);
+    v.adjustTrackerName = qs(c.adjustTrackerName);
+    v.adjustAdgroupName = qs(c.adjustAdgroupName);
+    v.adjustCreativeName = qs(c.adjustCreativeName);
+    v.logoRatio = c.logoRatio;
 
     // Secrets are known from here on, before anything could log them.
     for (const auto* secret : {&v.huxTokenKey, &v.huxXCsrfToken})
       if (*secret && !(*secret)->isEmpty()) ekyc_sdk::log::addSecret((*secret)->toStdString());
 
-    // "logo_ratio": absent or null gives no ratio, a number is taken as it is,
-    // any other value gives 1.0.
-    if (r.has("logo_ratio")) {
-      const api::Json& ratio = doc["logo_ratio"];
-      if (ratio.is_number_float())
-        v.logoRatio = ratio.get<double>();
-      else if (ratio.is_number_unsigned())
-        v.logoRatio = static_cast<double>(ratio.get<std::uint64_t>());
-      else if (ratio.is_number_integer())
-        v.logoRatio = static_cast<double>(ratio.get<std::int64_t>());
-      else
-        v.logoRatio = 1.0;
-    }
-
-    request.screenId = screenId.value_or(SplashScreen::kDefaultScreen);
+    request.screenId = qs(c.screenId).value_or(SplashScreen::kDefaultScreen);
     if (request.screenId.isEmpty()) request.screenId = SplashScreen::kDefaultScreen;
     return request;
   } catch (const api::ReadError& e) {
@@ -76,12 +67,17 @@ void SplashScreen::start(const std::vector<ekyc_sdk::CameraDescription>& cameras
   services_.states().get<EKycStepOneNotifier>().setCameras(cameras);
   QPointer<SplashScreen> page(this);
   services_.channels().setHandler(
-      bridge::kConfigChannel, [page](const bridge::MethodCall& call, bridge::ResultCallback reply) {
+      bridge::kConfigChannel,
+      // The handler lives in the services' channels, so the services outlive it.
+      [page, services = &services_](const bridge::MethodCall& call, bridge::ResultCallback reply) {
         if (call.method != "set_config") {
           reply(bridge::MethodResult::success());
           return;
         }
-        const auto request = parseSetConfig(bridge::toQString(call.argument));
+        // Anything but a text reads as the empty text, which is refused.
+        const std::string* text = call.argument.string();
+        const auto request = parseSetConfig(text ? std::string_view(*text) : std::string_view(),
+                                            std::size_t(services->settings().maxResponseBytes));
         if (!request) {
           EKYC_LOG(Warning) << "set_config refused: " << request.errorText();
           reply(bridge::MethodResult::error("set_config_failed", request.errorText()));

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/camera_description.h"
@@ -24,9 +26,10 @@ struct SetConfigRequest {
   QString screenId;  // "/step_one" when absent or empty
 };
 
-// Steps 1-3 of the handler, with the record reader: JSON object, each key a
-// text, null or absent, the logo-ratio rule.  Invalid when the message is refused.
-Result<SetConfigRequest> parseSetConfig(const QString& argument);
+// Steps 1-3 of the handler (bridge::readHostConfig): at most maxBytes, a JSON
+// object, each key a text, null or absent, header values that can be sent,
+// the logo-ratio rule.  Invalid, with the reason, when the message is refused.
+Result<SetConfigRequest> parseSetConfig(std::string_view argument, std::size_t maxBytes);
 
 class SplashScreen : public QObject {
   Q_OBJECT
