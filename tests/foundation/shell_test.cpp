@@ -218,6 +218,32 @@ TEST(ModuleSettings, JsonOverridesFieldsOrRefusesTheWholeText) {
   EXPECT_EQ(s->leadBaseUrlProd, ModuleSettings().leadBaseUrlProd);
 }
 
+// A time limit that does not fit its field used to wrap (3e9 ms became
+// -2147483648, which is no limit at all); 0 is no limit too.  Both are
+// refused with the key named; the largest value that fits is taken.
+TEST(ModuleSettings, OutOfRangeNumbersAreRefusedNamingTheKey) {
+  const struct {
+    const char* json;
+    const char* key;
+  } refused[] = {
+      {R"({"requestTimeoutMs": 3000000000})", "requestTimeoutMs"},
+      {R"({"videoDeadlineMs": 4294967296})", "videoDeadlineMs"},
+      {R"({"partnerSendTimeoutMs": 18446744073709551615})", "partnerSendTimeoutMs"},
+      {R"({"uploadDeadlineMs": 0})", "uploadDeadlineMs"},
+      {R"({"maxResponseBytes": 0})", "maxResponseBytes"},
+      {R"({"maxResponseBytes": 1e3})", "maxResponseBytes"},
+  };
+  for (const auto& c : refused) {
+    const auto settings = ModuleSettings::fromJson(c.json);
+    ASSERT_FALSE(settings.ok()) << c.json;
+    EXPECT_NE(settings.errorText().find(std::string("\"") + c.key + "\""), std::string::npos) << settings.errorText();
+  }
+  const auto largest = ModuleSettings::fromJson(R"({"requestTimeoutMs": 2147483647, "maxResponseBytes": 1})");
+  ASSERT_TRUE(largest) << largest.errorText();
+  EXPECT_EQ(largest->requestTimeoutMs, 2147483647);
+  EXPECT_EQ(largest->maxResponseBytes, 1);
+}
+
 TEST(HeadlessNavigator, ReplacedCallbackPageCallsBackAndTheSplashGetsItsLogic) {
   TestServices scope;
   FakeHost host;

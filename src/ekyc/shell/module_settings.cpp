@@ -16,13 +16,16 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
     auto text = [&](const char* key, QString& field) {
       if (r.has(key)) field = QString::fromStdString(r.text(key));
     };
-    // Time limits and sizes: whole numbers from 0 up to what the field holds.
+    // Time limits and sizes: whole numbers from 1 up to what the field holds.
+    // 0 would mean no limit at all, and a larger number would wrap around
+    // (to a negative time limit, which is none either).
     auto count = [&](const char* key, auto& field) {
       using T = std::remove_reference_t<decltype(field)>;
       if (!r.has(key)) return;
       const std::int64_t v = r.integer(key);
-      if (v < 0 || v > std::numeric_limits<T>::max())
-        throw api::ReadError(std::string("setting \"") + key + "\" is out of range");
+      if (v < 1 || v > std::numeric_limits<T>::max())
+        throw api::ReadError(std::string("setting \"") + key + "\" is out of range: " + std::to_string(v) +
+                             " is not between 1 and " + std::to_string(std::numeric_limits<T>::max()));
       field = static_cast<T>(v);
     };
     text("leadBaseUrlDev", next.leadBaseUrlDev);

@@ -51,7 +51,8 @@ struct ModuleSettings {
   QString simulatedFrontCamera;
 
   // base with the settings of a JSON object whose keys are the field names
-  // above (texts, integers, a truth value, a list of texts).  Unknown keys are ignored; a key
+  // above (texts, integers, a truth value, a list of texts; time limits and
+  // sizes from 1 to what the field holds).  Unknown keys are ignored; a key
   // of the wrong type refuses the whole text.
   static Result<ModuleSettings> fromJson(const QByteArray& json, const ModuleSettings& base);
   static Result<ModuleSettings> fromFile(const QString& path, const ModuleSettings& base);
