@@ -38,32 +38,49 @@ std::optional<std::string> tokenText(const api::JsonReader& r, const char* key, 
   return value;
 }
 
+enum class Kind { Text, Header, Token };
+
+struct TextKey {
+  const char* key;
+  std::optional<std::string> HostConfigText::*member;
+  Kind kind;
+};
+
+using C = HostConfigText;
+const TextKey kTextKeys[] = {
+    {"partner_code", &C::partnerCode, Kind::Header},
+    {"color", &C::color, Kind::Text},
+    {"device_type", &C::deviceType, Kind::Header},
+    {"logo", &C::logo, Kind::Text},
+    {"referral_code", &C::referralCode, Kind::Text},
+    {"campaign_id", &C::campaignId, Kind::Header},
+    {"env", &C::env, Kind::Text},
+    {"screen_id", &C::screenId, Kind::Text},
+    {"hux_url", &C::huxUrl, Kind::Text},
+    {"hux_token_key", &C::huxTokenKey, Kind::Token},
+    {"hux_xcsrf_token", &C::huxXCsrfToken, Kind::Token},
+    {"faceIdType", &C::faceIdType, Kind::Text},
+    {"liveness_type", &C::livenessType, Kind::Text},
+    {"language", &C::language, Kind::Text},
+    {"adjustAdid", &C::adjustAdid, Kind::Text},
+    {"adjustNetworkName", &C::adjustNetworkName, Kind::Text},
+    {"adjustCampaignName", &C::adjustCampaignName, Kind::Text},
+    {"adjustTrackerName", &C::adjustTrackerName, Kind::Text},
+    {"adjustAdgroupName", &C::adjustAdgroupName, Kind::Text},
+    {"adjustCreativeName", &C::adjustCreativeName, Kind::Text},
+};
+
 }  // namespace
 
 HostConfigText readHostConfig(std::string_view text, std::size_t maxBytes) {
   const api::Json doc = parseHostText(text, maxBytes);
   const api::JsonReader r(doc);
   HostConfigText c;
-  c.partnerCode = headerText(r, "partner_code");
-  c.color = optionalText(r, "color");
-  c.deviceType = headerText(r, "device_type");
-  c.logo = optionalText(r, "logo");
-  c.referralCode = optionalText(r, "referral_code");
-  c.campaignId = headerText(r, "campaign_id");
-  c.env = optionalText(r, "env");
-  c.screenId = optionalText(r, "screen_id");
-  c.huxUrl = optionalText(r, "hux_url");
-  c.huxTokenKey = tokenText(r, "hux_token_key", c.ignored);
-  c.huxXCsrfToken = tokenText(r, "hux_xcsrf_token", c.ignored);
-  c.faceIdType = optionalText(r, "faceIdType");
-  c.livenessType = optionalText(r, "liveness_type");
-  c.language = optionalText(r, "language");
-  c.adjustAdid = optionalText(r, "adjustAdid");
-  c.adjustNetworkName = optionalText(r, "adjustNetworkName");
-  c.adjustCampaignName = optionalText(r, "adjustCampaignName");
-  c.adjustTrackerName = optionalText(r, "adjustTrackerName");
-  c.adjustAdgroupName = optionalText(r, "adjustAdgroupName");
-  c.adjustCreativeName = optionalText(r, "adjustCreativeName");
+  for (const TextKey& k : kTextKeys) {
+    c.*k.member = k.kind == Kind::Header  ? headerText(r, k.key)
+                  : k.kind == Kind::Token ? tokenText(r, k.key, c.ignored)
+                                          : optionalText(r, k.key);
+  }
   if (r.has("logo_ratio")) {
     const api::Json& ratio = doc["logo_ratio"];
     if (ratio.is_number_float())

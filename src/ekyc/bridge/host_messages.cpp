@@ -39,11 +39,8 @@ void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t
     for (const std::string& key : settings.ignored)
       EKYC_LOG(Warning) << "init_channel: \"" << key << "\" cannot be sent as a header value; ignored";
     if (!target) return finish(false);
-    auto qs = [](const std::optional<std::string>& t) -> std::optional<QString> {
-      if (!t) return std::nullopt;
-      return QString::fromStdString(*t);
-    };
-    target->setConfigHux(qs(settings.url), qs(settings.tokenKey), qs(settings.xCsrfToken));
+    target->setConfigHux(toOptionalQString(settings.url), toOptionalQString(settings.tokenKey),
+                         toOptionalQString(settings.xCsrfToken));
     finish(true);
   });
 }

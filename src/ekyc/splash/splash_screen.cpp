@@ -12,10 +12,30 @@
 namespace ekyc {
 namespace {
 
-std::optional<QString> qs(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return QString::fromStdString(*text);
-}
+// Every text of the message that AppConfig stores ("screen_id" is not stored).
+using T = bridge::HostConfigText;
+using V = AppConfigValues;
+const std::pair<std::optional<std::string> T::*, std::optional<QString> V::*> kStoredTexts[] = {
+    {&T::partnerCode, &V::partnerCode},
+    {&T::color, &V::color},
+    {&T::deviceType, &V::deviceType},
+    {&T::logo, &V::logo},
+    {&T::referralCode, &V::referralCode},
+    {&T::campaignId, &V::campaignId},
+    {&T::env, &V::env},
+    {&T::huxUrl, &V::huxUrl},
+    {&T::huxTokenKey, &V::huxTokenKey},
+    {&T::huxXCsrfToken, &V::huxXCsrfToken},
+    {&T::faceIdType, &V::faceIdType},
+    {&T::livenessType, &V::livenessType},
+    {&T::language, &V::language},
+    {&T::adjustAdid, &V::adjustAdid},
+    {&T::adjustNetworkName, &V::adjustNetworkName},
+    {&T::adjustCampaignName, &V::adjustCampaignName},
+    {&T::adjustTrackerName, &V::adjustTrackerName},
+    {&T::adjustAdgroupName, &V::adjustAdgroupName},
+    {&T::adjustCreativeName, &V::adjustCreativeName},
+};
 
 }  // namespace
 
@@ -26,32 +46,14 @@ Result<SetConfigRequest> parseSetConfig(std::string_view argument, std::size_t m
       EKYC_LOG(Warning) << "set_config: \"" << key << "\" cannot be sent as a header value; ignored";
     SetConfigRequest request;
     AppConfigValues& v = request.values;
-    v.partnerCode = qs(c.partnerCode);
-    v.color = qs(c.color);
-    v.deviceType = qs(c.deviceType);
-    v.logo = qs(c.logo);
-    v.referralCode = qs(c.referralCode);
-    v.campaignId = qs(c.campaignId);
-    v.env = qs(c.env);
-    v.huxUrl = qs(c.huxUrl);
-    v.huxTokenKey = qs(c.huxTokenKey);
-    v.huxXCsrfToken = qs(c.huxXCsrfToken);
-    v.faceIdType = qs(c.faceIdType);
-    v.livenessType = qs(c.livenessType);
-    v.language = qs(c.language);
-    v.adjustAdid = qs(c.adjustAdid);
-    v.adjustNetworkName = qs(c.adjustNetworkName);
-    v.adjustCampaignName = qs(c.adjustCampaignName);
-    v.adjustTrackerName = qs(c.adjustTrackerName);
-    v.adjustAdgroupName = qs(c.adjustAdgroupName);
-    v.adjustCreativeName = qs(c.adjustCreativeName);
+    for (const auto& [text, field] : kStoredTexts) v.*field = bridge::toOptionalQString(c.*text);
     v.logoRatio = c.logoRatio;
 
     // Secrets are known from here on, before anything could log them.
     for (const auto* secret : {&v.huxTokenKey, &v.huxXCsrfToken})
       if (*secret && !(*secret)->isEmpty()) ekyc_sdk::log::addSecret((*secret)->toStdString());
 
-    request.screenId = qs(c.screenId).value_or(SplashScreen::kDefaultScreen);
+    request.screenId = bridge::toOptionalQString(c.screenId).value_or(SplashScreen::kDefaultScreen);
     if (request.screenId.isEmpty()) request.screenId = SplashScreen::kDefaultScreen;
     return request;
   } catch (const api::ReadError& e) {
