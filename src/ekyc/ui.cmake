@@ -19,10 +19,15 @@ set(EKYC_QML_FILES
   # pages, by feature folder
   splash/SplashScreen.qml
   step_one/EKycStepOne.qml
-  ekyc_otp/EKycOtp.qml ekyc_otp/EKycOTPEditTexts2.qml)
+  ekyc_otp/EKycOtp.qml ekyc_otp/EKycOTPEditTexts2.qml
+  step_two/EKycStepTwo.qml step_two/EKycStepTwoForm.qml step_two/EKycStepTwoSelectButtons.qml
+  step_two/EKycStepTwoDeclineLink.qml step_two/EKycAccountListHeader.qml step_two/EKycAccountListRow.qml
+  step_two/EKycAccountListButton.qml step_two/FeeDetailModal.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
-  assets/images/ic_radio.svg assets/images/ic_radio_active.svg)
+  assets/images/ic_radio.svg assets/images/ic_radio_active.svg
+  assets/images/ic_account.svg assets/images/ic_arrow_right.svg assets/images/ic_close.svg
+  assets/images/img_bieuphi.png)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

@@ -108,7 +108,7 @@ TEST_F(PageTest, DirectTokenOpensStepTwoWithTheLastStep) {
   ASSERT_TRUE(waitUntil([&] { return app_->pageStack()->topRouteName() == QLatin1String("/step_two"); }));
   EXPECT_EQ(services().states().get<EKycStepTwoNotifier>().lastStep(), QStringLiteral("2"));
   EXPECT_TRUE(services().data().getValue().has_value());
-  EXPECT_TRUE(textOf(need(QStringLiteral("placeholderRoute"))) == QStringLiteral("/step_two"));
+  EXPECT_NE(find(QStringLiteral("stepTwoPage")), nullptr);
 }
 
 TEST_F(PageTest, FailedRegisterShowsTheServiceMessageAndStays) {

@@ -63,4 +63,14 @@ Values searchNumbers(const std::string& range, const std::string& suffix) {
   return lists;
 }
 
+std::string searchAnswerFor(const std::string& suffix) {
+  if (suffix == "79") return "lead/search_special_account_vip7_vip9";
+  if (suffix == "34") return "lead/search_special_account_vip3_vip4";
+  if (suffix == "000") return "lead/search_special_account_fees";
+  if (suffix == "999") return "lead/search_special_account_refused";
+  return "";
+}
+
+bool isTakenNumber(const std::string& accountNumber) { return accountNumber == "886000"; }
+
 }  // namespace ekyc::standin

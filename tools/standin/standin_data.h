@@ -14,5 +14,14 @@ std::string demoSalesAgent(const std::string& code);  // "" when unknown
 // The values "vip3" .. "vip15" of the search answer: lists of offered numbers
 // of each length ending in suffix, within range ("7-9").
 Values searchNumbers(const std::string& range, const std::string& suffix);
+// The literal search answer ("lead/...") for an ending that has one of its
+// own, whatever the range; "" for the others (numbers made by searchNumbers):
+//   "79"   only the groups vip7 and vip9
+//   "34"   a group 3 next to a group 4
+//   "000"  fees "0", "0.0", "1500000", a text that is not a number, and a taken number
+//   "999"  status FAIL
+std::string searchAnswerFor(const std::string& suffix);
+// A number someone else has chosen: its selection answers FAIL.
+bool isTakenNumber(const std::string& accountNumber);
 
 }  // namespace ekyc::standin

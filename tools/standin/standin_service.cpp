@@ -90,7 +90,9 @@ QString StandinService::scenarioTable() {
       "OTP check (step one), after a LEAD-01/LEAD-09 register:\n"
       "  ...4  LEAD-04 (existing customer)   ...5  LEAD-05 (message dialog)\n"
       "  ...6  type \"SPECIAL\"                 others: session token, lastStep \"1\" (LEAD-09: \"2\")\n"
-      "A wrong OTP code answers FAIL at HTTP 200.  Sales-agent codes: DAO001, DAO002.\n");
+      "A wrong OTP code answers FAIL at HTTP 200.  Sales-agent codes: DAO001, DAO002.\n"
+      "Special-number search by the ending typed: \"79\" only 7 and 9 digits, \"34\" 3 and 4 digits,\n"
+      "  \"000\" fees 0, 0.0, 1500000 and a text (\"886000\" is taken: FAIL), \"999\" FAIL; others by range.\n");
 }
 
 const StandinService::Lead* StandinService::leadByToken(const std::string& t) const {
@@ -233,11 +235,14 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
   if (post && call == "search/special-account") {
     const auto body = readBody(r);
     if (!body) return badRequest();
-    return answer(200, "lead/number_search", searchNumbers(textOf(*body, "range"), textOf(*body, "suffix")));
+    const std::string suffix = textOf(*body, "suffix");
+    if (const std::string literal = searchAnswerFor(suffix); !literal.empty()) return answer(200, literal);
+    return answer(200, "lead/number_search", searchNumbers(textOf(*body, "range"), suffix));
   }
   if (post && call == "select/special-account") {
     const auto body = readBody(r);
     if (!body) return badRequest();
+    if (isTakenNumber(textOf(*body, "accountNumber"))) return answer(200, "lead/select_account_taken");
     const auto isPhone = body->find("isPhone");
     l->accountNumber = isPhone != body->end() && isPhone->is_boolean() && isPhone->get<bool>()
                            ? l->phone

@@ -14,6 +14,8 @@ Popup {
     width: anchorItem ? anchorItem.width : 200
     height: Math.min(list.contentHeight + 8, 280)
     padding: 4
+    // Kept inside the window: near the bottom edge the list moves up over its field.
+    margins: 8
     modal: true
     dim: false
     onClosed: if (!chosenOne) popup.picked(undefined)

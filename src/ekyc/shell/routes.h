@@ -23,7 +23,7 @@ struct RouteEntry {
 inline constexpr std::array<RouteEntry, 17> kRouteTable{{
     {"/", "SplashScreen", true, "splash/SplashScreen.qml"},
     {"/step_one", "EKycStepOne", true, "step_one/EKycStepOne.qml"},
-    {"/step_two", "EKycStepTwo", false, nullptr},
+    {"/step_two", "EKycStepTwo", false, "step_two/EKycStepTwo.qml"},
     {"/step_three", "EKycStepThree", false, nullptr},
     {"/capture_front_id", "CaptureFrontID", true, nullptr},
     {"/step_three_back_camera", "EKycStepThreeBackCamera", false, nullptr},

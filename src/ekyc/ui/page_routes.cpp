@@ -7,6 +7,8 @@ namespace {
 const QString kBase = QStringLiteral("qrc:/qt/qml/Ekyc/");
 }  // namespace
 
+QString pageUrl(const QString& qmlFile) { return kBase + qmlFile; }
+
 PageSpec resolvePage(const QString& name) {
   const RouteTarget target = resolveRoute(name);
   PageSpec spec;

@@ -58,6 +58,13 @@ void PageStack::pop() {
 
 void PageStack::systemBack() { pop(); }
 
+void PageStack::pushPage(const QString& qmlFile) {
+  const QString url = pageUrl(qmlFile);
+  entries_.push_back({QString(), url, {}});
+  emit pushRequested(url, {});
+  emit changed();
+}
+
 void PageStack::popUntil(const QString& name) {
   int count = 0;
   for (int i = depth() - 1; i > 0 && entries_[static_cast<size_t>(i)].routeName != name; --i) ++count;

@@ -25,6 +25,8 @@ struct PageSpec {
 
 // Resolves a route name to its page (table routes, OTP pages, "no route").
 PageSpec resolvePage(const QString& name);
+// The url of a file of the QML module ("step_two/EKycStepTwo.qml").
+QString pageUrl(const QString& qmlFile);
 
 class PageStack : public QObject, public Navigator {
   Q_OBJECT
@@ -50,6 +52,9 @@ public:
 
   // The system back action closed the top page (not recorded in the history).
   Q_INVOKABLE void systemBack();
+  // Opens a page of the QML module that has no route name (qmlFile relative to
+  // the module, e.g. "step_two/FeeDetailModal.qml"); the history is not touched.
+  Q_INVOKABLE void pushPage(const QString& qmlFile);
 
 signals:
   void changed();
