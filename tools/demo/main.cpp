@@ -30,6 +30,7 @@
 #include "shell/state_registry.h"
 #include "standin_server.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
 
@@ -104,8 +105,41 @@ void waitForImages(QQuickItem* root) {
   waitUntil([&] { return !loading(); }, 3000);
 }
 
+// Step two of the walk: a search for the ending "79" (the stand-in offers
+// numbers of 7 and 9 digits), a look at the fee table, the first number chosen.
+int walkStepTwo(ModuleRoot& root, const std::function<void(const QString&)>& snap,
+                void (*say)(const QString&)) {
+  ui::UiServices& ui = root.ui();
+  auto& stepTwo = root.services().states().get<EKycStepTwoNotifier>();
+  say(QStringLiteral("user chooses an ending and types 79, then taps \"Tìm kiếm\""));
+  stepTwo.setSpecialNumberType(EKycStepTwoNotifier::kTailNumberType);
+  stepTwo.onTailNumberEdited(QStringLiteral("79"));
+  stepTwo.searchSpecialAccount();
+  if (!waitUntil([&] { return !stepTwo.isLoading(); }) || !stepTwo.hasAccounts()) {
+    say(QStringLiteral("the search found nothing"));
+    snap(QStringLiteral("step_two_search"));
+    return 1;
+  }
+  snap(QStringLiteral("step_two_results"));
+  say(QStringLiteral("user opens \"Chi tiết biểu phí\""));
+  ui.pageStack()->pushPage(QStringLiteral("step_two/FeeDetailModal.qml"));
+  snap(QStringLiteral("fee_table"));
+  ui.pageStack()->systemBack();
+  const EKycAccountListModel chosen = stepTwo.accountRows()->at(0);
+  say(QStringLiteral("user taps \"Chọn\" beside %1").arg(chosen.accountNumber));
+  stepTwo.selectSpecialAccount(chosen);
+  if (!waitUntil([&] { return ui.pageStack()->topRouteName() != QLatin1String("/step_two"); })) {
+    say(QStringLiteral("step two stayed"));
+    snap(QStringLiteral("step_two_after_choice"));
+    return 1;
+  }
+  snap(QStringLiteral("after_step_two"));
+  return 0;
+}
+
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
-// the stand-in's code and the page it leads to.
+// the stand-in's code, step two with a search and a choice, and the page it
+// leads to.
 int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
                  const QString& phone, const QString& code) {
   ui::UiServices& services = root.ui();
@@ -119,7 +153,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
     const QString file = QDir(outDir).filePath(QStringLiteral("%1_%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name));
     if (host.grab().save(file)) {
       say(QStringLiteral("page %1 -> %2").arg(services.pageStack()->topRouteName().isEmpty()
-                                                  ? QStringLiteral("(generator page)")
+                                                  ? QStringLiteral("(page without a route name)")
                                                   : services.pageStack()->topRouteName(),
                                               file));
     } else {
@@ -168,6 +202,8 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
     return 1;
   }
   snap(QStringLiteral("after_otp"));
+  if (services.pageStack()->topRouteName() == QLatin1String("/step_two") && walkStepTwo(root, snap, say) != 0)
+    return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
   return failures == 0 ? 0 : 1;

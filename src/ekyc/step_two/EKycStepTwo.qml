@@ -38,10 +38,23 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         cacheBuffer: 320
-        model: EKycStepTwoNotifier.hasAccounts ? EKycStepTwoNotifier.accountRows : null
+        // The page stays where it is when rows come and go (no current row to follow).
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
+        currentIndex: -1
+        model: EKycStepTwoNotifier.accountRows
 
         header: EKycStepTwoForm {
             width: list.width
+            // The list keeps its rows in place and lays the form out above
+            // them, so a growing form would push its own top off the screen:
+            // the view follows the change, and what is on screen stays put.
+            property real shownHeight: 0
+            onHeightChanged: {
+                if (shownHeight > 0)
+                    list.contentY -= height - shownHeight
+                shownHeight = height
+            }
             onFeeTableRequested: page.openFeeTable()
             onActionRequested: page.runAction()
         }

@@ -83,7 +83,14 @@ Rectangle {
                     Rectangle {
                         width: parent.width
                         height: Math.max(44, head.implicitHeight + 20)
+                        radius: 12  // the box's top corners
                         color: Theme.fieldFill
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: parent.radius
+                            color: parent.color
+                        }
                         Row {
                             id: head
                             anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +124,15 @@ Rectangle {
                             objectName: "feeRow_" + modelData.index
                             width: table.width
                             height: Math.max(73, Math.max(group.implicitHeight, example.implicitHeight) + 16)
+                            readonly property bool last: feeRow.modelData.index === FeeDetailModalNotifier.lstFeeDetailModel.length
                             color: feeRow.modelData.index % 2 === 1 ? "white" : Theme.fieldFill
+                            radius: last ? 12 : 0  // the box's bottom corners
+                            Rectangle {
+                                visible: feeRow.last
+                                width: parent.width
+                                height: parent.radius
+                                color: parent.color
+                            }
                             Accessible.role: Accessible.Row
                             Accessible.name: modelData.packageNameDescription + ", " + modelData.fee + ", "
                                              + modelData.example.replace(/\n/g, ", ")
@@ -164,8 +179,8 @@ Rectangle {
                                 id: example
                                 objectName: "example"
                                 textFormat: Text.PlainText
-                                x: 2 * table.width / 3 + 4
-                                width: table.width / 3 - 8
+                                x: 2 * table.width / 3 + 2
+                                width: table.width / 3 - 4
                                 anchors.verticalCenter: parent.verticalCenter
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
@@ -173,7 +188,7 @@ Rectangle {
                                 color: Theme.greyDark
                                 font.family: Theme.fontMedium
                                 font.weight: Font.Medium
-                                font.pixelSize: 12
+                                font.pixelSize: 11
                             }
                         }
                     }

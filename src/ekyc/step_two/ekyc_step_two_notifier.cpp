@@ -194,24 +194,28 @@ void EKycStepTwoNotifier::searchSpecialAccount() {
                                       {{kAccountType, QStringLiteral("lucky_account")}, {kAccountLength, range}});
           EventHelper::registerEvents(kNumberInputAdjust,
                                       {{kAccountType, QStringLiteral("esodep")}, {kAccountLength, range}});
-          using Answer = api::SearchSpecialAccountResponseModel;
-          std::vector<EKycAccountListModel> accounts;
-          std::vector<EKycStepTwoSelectButtonModel> buttons;
-          for (int n = Answer::kFirstClass; n <= Answer::kLastClass; ++n) {
-            const auto& group = result.value().data.vip(n);
-            if (group.empty()) continue;
-            for (const api::DataItem& item : group)
-              accounts.push_back({0, qs(item.account), qs(item.onlineFeeAmount), qs(item.offlineFeeAmount), n});
-            const int id = static_cast<int>(buttons.size());
-            buttons.push_back({id, selectButtonName(n), QString::number(n)});
-          }
-          const bool anyButton = !buttons.empty();
-          setAccounts(std::move(accounts), std::move(buttons));
-          if (anyButton) storeSelectButtonIndex(0);
-          emit changed();
+          showSearchResult(result.value().data);
         }
         setIsLoading(false);
       });
+}
+
+void EKycStepTwoNotifier::showSearchResult(const api::SearchSpecialAccountResponseModel::Data& data) {
+  using Answer = api::SearchSpecialAccountResponseModel;
+  std::vector<EKycAccountListModel> accounts;
+  std::vector<EKycStepTwoSelectButtonModel> buttons;
+  for (int n = Answer::kFirstClass; n <= Answer::kLastClass; ++n) {
+    const auto& group = data.vip(n);
+    if (group.empty()) continue;
+    for (const api::DataItem& item : group)
+      accounts.push_back({0, qs(item.account), qs(item.onlineFeeAmount), qs(item.offlineFeeAmount), n});
+    const int id = static_cast<int>(buttons.size());
+    buttons.push_back({id, selectButtonName(n), QString::number(n)});
+  }
+  const bool anyButton = !buttons.empty();
+  setAccounts(std::move(accounts), std::move(buttons));
+  if (anyButton) storeSelectButtonIndex(0);
+  emit changed();
 }
 
 void EKycStepTwoNotifier::selectSpecialAccount(const QString& accountNumber) {

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <vector>
 
+#include "api/models/response/step_two_response_models.h"
 #include "step_two/account_rows_model.h"
 
 namespace ekyc {
@@ -98,6 +99,9 @@ public:
   // "Tiếp tục" / "Tìm kiếm": selects the phone number, or searches numbers
   // with the ending in the selected range.
   Q_INVOKABLE void searchSpecialAccount();
+  // The numbers of a successful search: every non-empty group from 3 to 15
+  // digits into the table, with its length button; the first button selected.
+  void showSearchResult(const api::SearchSpecialAccountResponseModel::Data& data);
   // "Chọn" on a row of the table.
   Q_INVOKABLE void selectSpecialAccount(const QString& accountNumber);
   void selectSpecialAccount(const EKycAccountListModel& account);
