@@ -64,10 +64,10 @@ Values searchNumbers(const std::string& range, const std::string& suffix) {
 }
 
 std::string searchAnswerFor(const std::string& suffix) {
-  if (suffix == "79") return "lead/search_special_account_vip7_vip9";
-  if (suffix == "34") return "lead/search_special_account_vip3_vip4";
-  if (suffix == "000") return "lead/search_special_account_fees";
-  if (suffix == "999") return "lead/search_special_account_refused";
+  if (suffix == "79") return "lead/search_vip7_vip9";
+  if (suffix == "34") return "lead/search_vip3_vip4";
+  if (suffix == "000") return "lead/search_fees";
+  if (suffix == "999") return "lead/search_refused";
   return "";
 }
 
