@@ -51,8 +51,10 @@ Rectangle {
             // the view follows the change, and what is on screen stays put.
             property real shownHeight: 0
             onHeightChanged: {
-                if (shownHeight > 0)
+                if (shownHeight > 0) {
                     list.contentY -= height - shownHeight
+                    Qt.callLater(list.returnToBounds)
+                }
                 shownHeight = height
             }
             onFeeTableRequested: page.openFeeTable()
