@@ -26,7 +26,7 @@ Rectangle {
         color: "white"
         font.family: Theme.fontSemiBold
         font.weight: Font.DemiBold
-        font.pixelSize: 14
+        font.pixelSize: Theme.sp(14)
     }
     MouseArea {
         anchors.fill: parent

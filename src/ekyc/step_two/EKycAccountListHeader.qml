@@ -30,7 +30,7 @@ Rectangle {
                 color: Theme.textDark
                 font.family: Theme.fontSemiBold
                 font.weight: Font.DemiBold
-                font.pixelSize: 13
+                font.pixelSize: Theme.sp(13)
             }
         }
     }

@@ -44,7 +44,7 @@ Item {
                 color: Theme.textDark
                 font.family: Theme.fontSemiBold
                 font.weight: Font.DemiBold
-                font.pixelSize: 14
+                font.pixelSize: Theme.sp(14)
             }
         }
         Column {
@@ -62,7 +62,7 @@ Item {
                 color: Theme.primary
                 font.family: Theme.fontSemiBold
                 font.weight: Font.DemiBold
-                font.pixelSize: 14
+                font.pixelSize: Theme.sp(14)
             }
             Text {
                 objectName: "feeOrigional"
@@ -74,7 +74,7 @@ Item {
                 text: row.feeOrigionalText
                 color: Theme.greyDark
                 font.family: Theme.fontRegular
-                font.pixelSize: 12
+                font.pixelSize: Theme.sp(12)
                 font.strikeout: true
             }
         }

@@ -82,6 +82,7 @@ Rectangle {
         objectName: "focusCatcher"
         anchors.fill: parent
         z: 10
+        Accessible.ignored: true
         onPressed: (mouse) => {
             const focused = page.Window.activeFocusItem
             if (focused && focused !== page) {

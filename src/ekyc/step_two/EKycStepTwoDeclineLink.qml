@@ -27,7 +27,7 @@ Item {
             color: Theme.textDark
             font.family: Theme.fontSemiBold
             font.weight: Font.DemiBold
-            font.pixelSize: 15
+            font.pixelSize: Theme.sp(15)
         }
         Image {
             anchors.verticalCenter: parent.verticalCenter

@@ -63,7 +63,7 @@ Column {
                 color: Theme.primary
                 font.family: Theme.fontSemiBold
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                font.pixelSize: Theme.sp(15)
                 font.underline: true
             }
             MouseArea {
@@ -130,7 +130,7 @@ Column {
             text: "Nhập dãy số từ 3 đến 15 ký tự "
             color: Theme.greyDark
             font.family: Theme.fontRegular
-            font.pixelSize: 12
+            font.pixelSize: Theme.sp(12)
         }
 
         Column {

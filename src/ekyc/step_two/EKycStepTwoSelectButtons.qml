@@ -40,7 +40,7 @@ Flow {
                 color: button.selected ? "white" : Theme.textDark
                 font.family: Theme.fontMedium
                 font.weight: Font.Medium
-                font.pixelSize: 14
+                font.pixelSize: Theme.sp(14)
             }
             MouseArea {
                 anchors.fill: parent

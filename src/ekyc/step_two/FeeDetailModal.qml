@@ -18,6 +18,7 @@ Rectangle {
     // Taps on the dark background do not reach step two below.
     MouseArea {
         anchors.fill: parent
+        Accessible.ignored: true
     }
 
     Flickable {
@@ -52,7 +53,7 @@ Rectangle {
                         color: "white"
                         font.family: Theme.fontSemiBold
                         font.weight: Font.DemiBold
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.sp(16)
                     }
                     Image {
                         anchors.verticalCenter: parent.verticalCenter
@@ -109,7 +110,7 @@ Rectangle {
                                     color: Theme.primary
                                     font.family: Theme.fontSemiBold
                                     font.weight: Font.DemiBold
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.sp(14)
                                 }
                             }
                         }
@@ -150,7 +151,7 @@ Rectangle {
                                 color: Theme.greyDark
                                 font.family: Theme.fontMedium
                                 font.weight: Font.Medium
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.sp(12)
                             }
                             Rectangle {
                                 objectName: "feePill"
@@ -172,7 +173,7 @@ Rectangle {
                                     color: "white"
                                     font.family: Theme.fontSemiBold
                                     font.weight: Font.DemiBold
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.sp(12)
                                 }
                             }
                             Text {
@@ -188,7 +189,7 @@ Rectangle {
                                 color: Theme.greyDark
                                 font.family: Theme.fontMedium
                                 font.weight: Font.Medium
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.sp(11)
                             }
                         }
                     }
