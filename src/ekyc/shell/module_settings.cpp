@@ -37,6 +37,8 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
     text("camera", next.camera);
     text("simulatedBackCamera", next.simulatedBackCamera);
     text("simulatedFrontCamera", next.simulatedFrontCamera);
+    text("modelDirectory", next.modelDirectory);
+    text("demoModelDirectory", next.demoModelDirectory);
     count("requestTimeoutMs", next.requestTimeoutMs);
     count("uploadReadTimeoutMs", next.uploadReadTimeoutMs);
     count("uploadDeadlineMs", next.uploadDeadlineMs);

@@ -50,6 +50,13 @@ struct ModuleSettings {
   QString simulatedBackCamera;
   QString simulatedFrontCamera;
 
+  // Validation models: the folder holding "models/<asset name>" (the app's
+  // assets), and a folder of demo models ("models/demo_...") used for any
+  // model whose file is absent from the first (demo, shots and tests only;
+  // empty: none).
+  QString modelDirectory = QStringLiteral(".");
+  QString demoModelDirectory;
+
   // base with the settings of a JSON object whose keys are the field names
   // above (texts, integers, a truth value, a list of texts; time limits and
   // sizes from 1 to what the field holds).  Unknown keys are ignored; a key
