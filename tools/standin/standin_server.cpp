@@ -409,7 +409,8 @@ std::optional<Answer> StandinServer::admin(const RecordedRequest& request) {
   // "trickleMs","redirectTo","echoHeaders","endlessChunked","silent",
   // "endlessContinue","discardBody"}; POST /__standin/reset clears it.
   // GET /__standin/requests lists what arrived; POST /__standin/clear-requests
-  // forgets it.
+  // forgets it.  POST /__standin/video-verdicts with {"verdicts": ["accept",
+  // "reject", "reject_empty", ...]} judges the next face videos in that order.
   if (!request.target.startsWith("/__standin/")) return std::nullopt;
   if (request.target == "/__standin/requests") {
     // What arrived so far, admin requests left out.
@@ -429,6 +430,19 @@ std::optional<Answer> StandinServer::admin(const RecordedRequest& request) {
   }
   if (request.target == "/__standin/reset") {
     clearScenario();
+    return Answer{200, "application/json", "{\"ok\":true}", {}};
+  }
+  if (request.target == "/__standin/video-verdicts") {
+    const Json j = Json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
+    QList<StandinService::VideoVerdict> verdicts;
+    const bool listed = j.is_object() && j.contains("verdicts") && j.at("verdicts").is_array();
+    for (const Json& v : listed ? j.at("verdicts") : Json::array()) {
+      const auto verdict = v.is_string() ? StandinService::videoVerdictFromName(v.get<std::string>()) : std::nullopt;
+      if (!verdict) return Answer{400, "application/json", "{\"ok\":false,\"error\":\"unknown verdict\"}", {}};
+      verdicts.append(*verdict);
+    }
+    if (!listed) return Answer{400, "application/json", "{\"ok\":false,\"error\":\"no verdicts list\"}", {}};
+    service().setVideoVerdicts(verdicts);
     return Answer{200, "application/json", "{\"ok\":true}", {}};
   }
   if (request.target == "/__standin/scenario") {

@@ -78,6 +78,13 @@ std::string textOf(const Json& body, const char* key) {
 
 }  // namespace
 
+std::optional<StandinService::VideoVerdict> StandinService::videoVerdictFromName(const std::string& name) {
+  if (name == "accept") return VideoVerdict::Accept;
+  if (name == "reject") return VideoVerdict::Reject;
+  if (name == "reject_empty") return VideoVerdict::RejectWithoutMessage;
+  return std::nullopt;
+}
+
 QString StandinService::scenarioTable() {
   return QStringLiteral(
       "Register (step one) by the last digit of the phone number:\n"
@@ -269,6 +276,9 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
   if (post && call == "pid/liveness") {
     const auto part = firstPart(r);
     if (!part || part->name != "file" || !isVideo(part->content)) return answer(200, "lead/pid_liveness_refused");
+    const VideoVerdict verdict = videoVerdicts_.isEmpty() ? VideoVerdict::Accept : videoVerdicts_.takeFirst();
+    if (verdict == VideoVerdict::Reject) return answer(200, "lead/pid_liveness_rejected");
+    if (verdict == VideoVerdict::RejectWithoutMessage) return answer(200, "lead/pid_liveness_rejected_no_message");
     l->lastStep = "3-3";
     return answer(200, "lead/pid_liveness");
   }

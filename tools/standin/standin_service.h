@@ -5,7 +5,10 @@
 // phone number (see scenarioTable()).
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "standin_server.h"
 
@@ -17,6 +20,14 @@ public:
 
   void setOtpCode(const QString& code) { otp_ = code.toStdString(); }
   void setPartnerToken(const QString& token) { partnerToken_ = token.toUtf8(); }
+
+  // How the next face videos are judged, in order; once the list is used up
+  // every video is accepted.  A request that is not a video in the part
+  // "file" is refused whatever the list says.
+  enum class VideoVerdict { Accept, Reject, RejectWithoutMessage };
+  void setVideoVerdicts(QList<VideoVerdict> verdicts) { videoVerdicts_ = std::move(verdicts); }
+  // "accept", "reject", "reject_empty"; nullopt for anything else.
+  static std::optional<VideoVerdict> videoVerdictFromName(const std::string& name);
   std::string otpCode() const { return otp_; }
 
   // Human-readable list of the phone-number scenarios (for --help and docs).
@@ -40,6 +51,7 @@ private:
   QHash<QString, Lead> leads_;              // by session token
   QHash<QString, QString> sessions_;        // OTP session -> phone (pending leads)
   QHash<QString, Lead> pending_;            // by phone, before the OTP check
+  QList<VideoVerdict> videoVerdicts_;
   int nextId_ = 1000;
   int serial_ = 1;
 };
