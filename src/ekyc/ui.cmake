@@ -22,12 +22,17 @@ set(EKYC_QML_FILES
   ekyc_otp/EKycOtp.qml ekyc_otp/EKycOTPEditTexts2.qml
   step_two/EKycStepTwo.qml step_two/EKycStepTwoForm.qml step_two/EKycStepTwoSelectButtons.qml
   step_two/EKycStepTwoDeclineLink.qml step_two/EKycAccountListHeader.qml step_two/EKycAccountListRow.qml
-  step_two/EKycAccountListButton.qml step_two/FeeDetailModal.qml)
+  step_two/EKycAccountListButton.qml step_two/FeeDetailModal.qml
+  step_three/EKycStepThreeLivenessInstruction.qml step_three/EKycLivenessInstructionAnim.qml
+  step_three/EKycStepThreeLiveness.qml step_three/EKycStepThreeRecordingButton.qml
+  step_three/EKycStepThreeZoomInOutAnim.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
   assets/images/ic_radio.svg assets/images/ic_radio_active.svg
   assets/images/ic_account.svg assets/images/ic_arrow_right.svg assets/images/ic_close.svg
-  assets/images/img_bieuphi.png)
+  assets/images/img_bieuphi.png
+  assets/images/ic_switch_camera.svg assets/images/ic_x.svg assets/images/liveness_face_bg.svg
+  assets/images/liveness_instruction_face.svg assets/images/zoom_in_zoom_out.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 
@@ -47,4 +52,6 @@ target_include_directories(ekyc_module PRIVATE
   "${CMAKE_CURRENT_SOURCE_DIR}/ui"
   "${CMAKE_CURRENT_SOURCE_DIR}/helpers"
   "${CMAKE_CURRENT_SOURCE_DIR}/step_one"
-  "${CMAKE_CURRENT_SOURCE_DIR}/ekyc_otp")
+  "${CMAKE_CURRENT_SOURCE_DIR}/ekyc_otp"
+  "${CMAKE_CURRENT_SOURCE_DIR}/step_three"
+  "${CMAKE_CURRENT_SOURCE_DIR}/capture")

@@ -8,6 +8,7 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "screen_states.h"
 #include "helpers/navigator_helper.h"
+#include "shared_folder.h"
 #include "shell/platform_parts.h"
 #include "shell/state_registry.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -31,6 +32,9 @@ ModuleSettings testSettings() {
   // still running when the process exits crashes in Qt's thread pool, and
   // tests never leave loopback.  A bundled image stands in for the logo.
   s.defaultLogoUrl = QStringLiteral("qrc:/qt/qml/Ekyc/assets/images/ic_check.svg");
+  // The face detector from the shared folder; demo classifiers for the bank's models.
+  s.modelDirectory = QString::fromStdString(ekyc_shared::folder().string());
+  s.demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
   return s;
 }
 
