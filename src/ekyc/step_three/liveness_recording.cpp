@@ -7,7 +7,6 @@
 #include "api/models/response/capture_response_models.h"
 #include "common/log.h"
 #include "core/services.h"
-#include "helpers/dialogs.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
@@ -299,32 +298,41 @@ void LivenessRecording::onFaceDetectionCallback(bool isValid, double percent) {
   stepMessageThrottler_.run([this, text = r.text] { setMessage(text); });
 }
 
-void LivenessRecording::handleVideoError(const QString& message) {
-  QPointer<LivenessRecording> self(this);
+AlertSpec LivenessRecording::videoErrorDialog(const QString& message, std::function<void()> retry,
+                                              std::function<void()> skip) {
   AlertSpec spec;
   spec.key = kVideoErrorDialogKey;
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs = {message};
-  spec.actions = {{QStringLiteral("Thử lại"),
-                   [self] {
-                     if (self) self->resetState();
-                   }},
-                  {QStringLiteral("Bỏ qua"), [self] {
-                     if (!self) return;
-                     FaceVideoCamera* camera = self->camera_.get();
-                     camera->release();
-                     NavigatorHelper::pop();
-                   }}};
-  Alerts::show(spec);
+  spec.actions = {{QStringLiteral("Thử lại"), std::move(retry)}, {QStringLiteral("Bỏ qua"), std::move(skip)}};
+  return spec;
 }
 
-void LivenessRecording::showLivenessErrorDialog() {
+AlertSpec LivenessRecording::attemptsDialog(std::function<void()> close) {
   AlertSpec spec;
   spec.key = kAttemptsDialogKey;
   spec.title = QStringLiteral("Thông báo");
   spec.paragraphs = {kAttemptsText};
-  spec.actions = {{QStringLiteral("Đóng"), [] { goBackTo(kStepOne); }}};
-  Alerts::show(spec);
+  spec.actions = {{QStringLiteral("Đóng"), std::move(close)}};
+  return spec;
+}
+
+void LivenessRecording::handleVideoError(const QString& message) {
+  QPointer<LivenessRecording> self(this);
+  Alerts::show(videoErrorDialog(
+      message,
+      [self] {
+        if (self) self->resetState();
+      },
+      [self] {
+        if (!self) return;
+        self->camera_->release();
+        NavigatorHelper::pop();
+      }));
+}
+
+void LivenessRecording::showLivenessErrorDialog() {
+  Alerts::show(attemptsDialog([] { goBackTo(kStepOne); }));
 }
 
 void LivenessRecording::close() {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "capture/face_video_camera.h"
+#include "helpers/dialogs.h"
 #include "helpers/throttler.h"
 #include "platform/audio_player.h"
 #include "platform/scheduler.h"
@@ -70,6 +71,11 @@ public:
   static VerdictReaction guidanceFor(int livenessStep);
   // The step after a detection verdict (unchanged when not valid or final).
   static int nextLivenessStep(int livenessStep, bool isValid, double percent);
+
+  // The failure dialog ("Thử lại", "Bỏ qua") and the attempts dialog ("Đóng").
+  static AlertSpec videoErrorDialog(const QString& message, std::function<void()> retry = {},
+                                    std::function<void()> skip = {});
+  static AlertSpec attemptsDialog(std::function<void()> close = {});
 
   explicit LivenessRecording(QObject* parent = nullptr);
   LivenessRecording(Services& services, QObject* parent = nullptr);
