@@ -129,7 +129,9 @@ protected:
       clock_->advance(std::min(33, ms - t));
       settle();
       ekyc_sdk::FaceValidation* engine = recording_ ? recording_->camera()->engine() : nullptr;
-      if (engine) ASSERT_TRUE(waitUntil([&] { return !engine->isDetecting() && !engine->isRecog(); }, 30000));
+      if (engine) {
+        ASSERT_TRUE(waitUntil([&] { return !engine->isDetecting() && !engine->isRecog(); }, 30000));
+      }
       settle();
     }
   }
@@ -465,6 +467,52 @@ TEST_F(LivenessPageTest, SwitchChangesTheCameraAndTellsTheEngine) {
   EXPECT_EQ(recording_->camera()->engine()->sdkConfig().cameraDescription.name, "0");
   EXPECT_TRUE(recording_->camera()->isCameraInitialized());
   EXPECT_FALSE(recording_->camera()->frontCamera());
+}
+
+
+// Phones with fewer cameras than the usual pair: no index error, a clear
+// message with none, no switch button with one, and the close button works.
+TEST_F(LivenessPageTest, FewerCamerasThanAPair) {
+  const std::vector<ekyc_sdk::CameraDescription> all = services().session().cameras;
+  struct Case {
+    int cameras;
+    QString message;
+    bool initialised;
+  };
+  const Case cases[] = {{0, LivenessRecording::kNoCameraOnDevice, false}, {1, LivenessRecording::kPutFaceInFrame, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cameras);
+    services().session().cameras.assign(all.begin(), all.begin() + c.cameras);
+    NavigatorHelper::pushNamed(kPage);
+    settle();
+    recording_ = need(QStringLiteral("livenessPage"))->findChild<LivenessRecording*>();
+    ASSERT_NE(recording_, nullptr);
+    run(700);
+    EXPECT_EQ(state().captureButtonState(), State::kWaiting);
+    EXPECT_EQ(state().livenessMessage(), c.message);
+    EXPECT_EQ(recording_->camera()->isCameraInitialized(), c.initialised);
+    EXPECT_EQ(recording_->camera()->selectedCameraIndex(), 0);
+    EXPECT_FALSE(pageItem("switchCameraButton")->isVisible());
+    EXPECT_TRUE(pageItem("closeButton")->isVisible());
+    tapItem(QStringLiteral("closeButton"));
+    run(100);
+    EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/step_three"));
+  }
+}
+
+TEST_F(LivenessPageTest, InactiveAppReleasesTheCameraAndResumeSetsItUpAgain) {
+  openPage();
+  auto& lifecycle = services().lifecycle();
+  lifecycle.set(platform::AppLifecycleState::Inactive);
+  run(100);
+  EXPECT_FALSE(recording_->camera()->isCameraInitialized());
+  EXPECT_EQ(recording_->camera()->controller(), nullptr);
+  lifecycle.set(platform::AppLifecycleState::Resumed);
+  run(100);
+  EXPECT_TRUE(recording_->camera()->isCameraInitialized());
+  // The frames reach the engine again: a valid face still starts the countdown.
+  run(1600);
+  ASSERT_TRUE(showUntilMessage(FaceScene::Frontal, LivenessRecording::kValidFace));
 }
 
 }  // namespace
