@@ -23,11 +23,13 @@
 #include <memory>
 
 #include "demo_host.h"
+#include "face_video_walk.h"
 #include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
 #include "shell/platform_parts.h"
 #include "shell/state_registry.h"
+#include "shared_folder.h"
 #include "standin_server.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -204,6 +206,9 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
   snap(QStringLiteral("after_otp"));
   if (services.pageStack()->topRouteName() == QLatin1String("/step_two") && walkStepTwo(root, snap, say) != 0)
     return 1;
+
+  const demo::WalkHooks hooks{say, snap, waitUntil};
+  if (!demo::faceVideoWalk(root, hooks)) return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
   return failures == 0 ? 0 : 1;
@@ -265,6 +270,9 @@ int main(int argc, char** argv) {
     say(QStringLiteral("stand-in lead service at %1 (demo OTP %2)").arg(leadUrl, options.otpCode));
   }
   settings.leadBaseUrlDev = settings.leadBaseUrlPilot = settings.leadBaseUrlProd = leadUrl;
+  // The face detector from the shared folder; demo classifiers stand in for the bank's.
+  settings.modelDirectory = QString::fromStdString(ekyc_shared::folder().string());
+  settings.demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
   // A --lead-url may name a stand-in on plain http at 127.0.0.1.
   settings.allowPlainHttpToLoopback = true;
 

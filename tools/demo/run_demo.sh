@@ -3,7 +3,7 @@
 #   - the window demo (BUILD_DIR/tools/demo/ekyc-demo) when it is built and a
 #     display is there;
 #   - without a display, the same program's scripted walk (splash, step one,
-#     OTP, the page it leads to): a PNG of each page in DEMO_OUT (default
+#     OTP, the page it leads to, the face video to step 4.1): a PNG of each page in DEMO_OUT (default
 #     ./demo-out) and the message flow on the console;
 #   - when the window demo is not built, the headless host simulator, which
 #     embeds the module through its C API and prints the message flow.
