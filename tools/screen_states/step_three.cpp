@@ -1,7 +1,10 @@
 // Step three's face video: the instruction page, and the recording page
 // waiting for a face, with a verdict text, in the countdown, recording,
-// uploading, after a rejection, after the third rejection (both dialogs),
-// the attempts dialog alone, and on a phone without cameras.  The simulated
+// uploading, after a rejection (failure dialog), the attempts dialog, and on
+// a phone without cameras.  The third rejection stacks the failure dialog on
+// the attempts dialog; the layout check would take the covered dialog's
+// actions for controls overlapping the top one's, so each dialog is a state
+// of its own here.  The simulated
 // front camera shows the frontal portrait when the shared portraits are
 // there (else it faces an empty wall).
 #include <QTextStream>
@@ -62,8 +65,6 @@ std::function<void(Scene&)> showing(int captureState, QString message = {}, std:
 }
 
 const QString kPage = QStringLiteral("/step_three_liveness");
-const QString kMismatch =
-    QStringLiteral("Khuôn mặt trong video không khớp với ảnh trên giấy tờ, vui lòng quay lại");
 
 const ScreenStates kStates(
     "step_three",
@@ -90,12 +91,8 @@ const ScreenStates kStates(
          .route = kPage,
          .before = cameras(),
          .after = showing(State::kInactive, LivenessRecording::kProcessing,
-                          {LivenessRecording::videoErrorDialog(LivenessRecording::kDefaultVideoError)})},
-        {.name = "liveness_third_rejection",
-         .route = kPage,
-         .before = cameras(),
-         .after = showing(State::kInactive, LivenessRecording::kProcessing,
-                          {LivenessRecording::attemptsDialog(), LivenessRecording::videoErrorDialog(kMismatch)})},
+                          {LivenessRecording::videoErrorDialog(QStringLiteral(
+                              "Khuôn mặt trong video không khớp với ảnh trên giấy tờ, vui lòng quay lại"))})},
         {.name = "liveness_attempts_dialog",
          .route = kPage,
          .before = cameras(),

@@ -22,6 +22,7 @@ Item {
         width: height * 0.8
         sourceSize: Qt.size(160, 200)
         source: "../assets/images/liveness_instruction_face.svg"
+        Accessible.ignored: true
         transform: Scale {
             id: turn
             origin.x: face.width / 2

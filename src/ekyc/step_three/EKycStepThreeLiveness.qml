@@ -56,7 +56,7 @@ Rectangle {
             styleColor: "#66000000"
             font.family: Theme.fontSemiBold
             font.weight: Font.Bold
-            font.pixelSize: 80
+            font.pixelSize: Theme.sp(80)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Bắt đầu quay sau " + recording.countDown + " giây"
         }
@@ -73,9 +73,6 @@ Rectangle {
         radius: width / 2
         color: "#99757575"
         visible: page.captureState !== 2 && page.captureState !== 4 && recording.camera.cameraCount > 1
-        Accessible.role: Accessible.Button
-        Accessible.name: "Đổi camera"
-        Accessible.onPressAction: recording.switchCamera()
         Image {
             anchors.centerIn: parent
             width: 36
@@ -84,9 +81,10 @@ Rectangle {
             source: "../assets/images/ic_switch_camera.svg"
             Accessible.ignored: true
         }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: recording.switchCamera()
+        EKycTapArea {
+            objectName: "switchCameraTap"
+            name: "Đổi camera"
+            onActivated: recording.switchCamera()
         }
     }
 
@@ -106,9 +104,6 @@ Rectangle {
                 height: 60
                 anchors.verticalCenter: parent.verticalCenter
                 visible: page.captureState !== 2
-                Accessible.role: Accessible.Button
-                Accessible.name: "Đóng"
-                Accessible.onPressAction: recording.close()
                 Image {
                     anchors.centerIn: parent
                     width: 24
@@ -117,9 +112,10 @@ Rectangle {
                     source: "../assets/images/ic_x.svg"
                     Accessible.ignored: true
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: recording.close()
+                EKycTapArea {
+                    objectName: "closeTap"
+                    name: "Đóng"
+                    onActivated: recording.close()
                 }
             }
             EKycStepThreeRecordingButton {
@@ -151,7 +147,7 @@ Rectangle {
                 color: Theme.textDark
                 font.family: Theme.fontMedium
                 font.weight: Font.Medium
-                font.pixelSize: 18
+                font.pixelSize: Theme.sp(18)
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

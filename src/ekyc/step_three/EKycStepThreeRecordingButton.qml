@@ -9,7 +9,7 @@ Rectangle {
     property bool recording: false
 
     visible: root.recording
-    width: 94
+    width: Math.max(94, content.implicitWidth + 12)
     height: 38
     radius: 8
     color: "#D32F2F"
@@ -17,6 +17,7 @@ Rectangle {
     Accessible.name: "Đang quay video, còn " + root.seconds + " giây"
 
     Row {
+        id: content
         anchors.centerIn: parent
         spacing: 6
         Rectangle {
@@ -39,7 +40,7 @@ Rectangle {
                     color: "#D32F2F"
                     font.family: Theme.fontSemiBold
                     font.weight: Font.DemiBold
-                    font.pixelSize: 8
+                    font.pixelSize: Theme.sp(8)
                 }
             }
         }
@@ -51,7 +52,7 @@ Rectangle {
             color: "white"
             font.family: Theme.fontMedium
             font.weight: Font.Medium
-            font.pixelSize: 18
+            font.pixelSize: Theme.sp(18)
         }
     }
 }
