@@ -1,7 +1,8 @@
 #pragma once
 // Runs the registered benchmarks with repetitions (7 unless the caller chose)
 // and returns the median real time of each, in milliseconds, by function
-// name, for the summaries that compare them with their targets.
+// name (and by "name/args" for a benchmark with arguments), for the
+// summaries that compare them with their targets.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -18,8 +19,15 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
-        medianMs[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        medianCpuMs[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        const double real = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        const double cpu = r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        medianMs[r.run_name.function_name] = real;
+        medianCpuMs[r.run_name.function_name] = cpu;
+        if (!r.run_name.args.empty()) {  // a benchmark run with arguments is also found as "name/args"
+          const std::string withArgs = r.run_name.function_name + "/" + r.run_name.args;
+          medianMs[withArgs] = real;
+          medianCpuMs[withArgs] = cpu;
+        }
       }
     ConsoleReporter::ReportRuns(runs);
   }
