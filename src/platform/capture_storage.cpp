@@ -126,6 +126,11 @@ std::vector<std::string> CaptureStorage::list() const {
   return names;
 }
 
+void CaptureStorage::remove(std::string_view name) {
+  const std::string path = pathOf(name);
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
 void CaptureStorage::clear() {
   if (!ok()) return;
   const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -59,6 +59,8 @@ public:
   // Names of the files the directory holds now (sorted).
   std::vector<std::string> list() const;
 
+  // Removes one capture (nothing when it is not there).
+  void remove(std::string_view name);
   // Removes every capture (the closing sequence); the directory stays.
   void clear();
 

@@ -34,6 +34,7 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
     text("hotline", next.hotline);
     text("onlineProductUrl", next.onlineProductUrl);
     text("defaultLogoUrl", next.defaultLogoUrl);
+    text("generalConditionsUrl", next.generalConditionsUrl);
     text("camera", next.camera);
     text("simulatedBackCamera", next.simulatedBackCamera);
     text("simulatedFrontCamera", next.simulatedFrontCamera);

@@ -41,6 +41,10 @@ struct ModuleSettings {
   // Logo shown when the host's "logo" is absent or not an http(s) URL.
   QString defaultLogoUrl = QStringLiteral("https://static.ekyc.example.com/logo.png");
 
+  // Address of the bank's general conditions for opening and using a current
+  // account (a PDF), opened from the introduction of step three.
+  QString generalConditionsUrl = QStringLiteral("https://www.ekyc.example.com/docs/dieu-kien-giao-dich-chung.pdf");
+
   // Cameras: the device's ("system") or simulated ones ("simulated") that
   // show the sources below; the choice is made here, never as a fallback.
   QString camera = QStringLiteral("system");
