@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "standin_answers.h"
+#include "standin_cards.h"
 #include "standin_data.h"
 
 namespace ekyc::standin {
@@ -99,7 +100,8 @@ QString StandinService::scenarioTable() {
       "  ...6  type \"SPECIAL\"                 others: session token, lastStep \"1\" (LEAD-09: \"2\")\n"
       "A wrong OTP code answers FAIL at HTTP 200.  Sales-agent codes: DAO001, DAO002.\n"
       "Special-number search by the ending typed: \"79\" only 7 and 9 digits, \"34\" 3 and 4 digits,\n"
-      "  \"000\" fees 0, 0.0, 1500000 and a text (\"886000\" is taken: FAIL), \"999\" FAIL; others by range.\n");
+      "  \"000\" fees 0, 0.0, 1500000 and a text (\"886000\" is taken: FAIL), \"999\" FAIL; others by range.\n") +
+         cardScenarioTable();
 }
 
 const StandinService::Lead* StandinService::leadByToken(const std::string& t) const {
@@ -265,13 +267,11 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
     return envelope(200, "SUCCESS", "00", "Thành công");
   }
   if (post && (call == "pid/front" || call == "pid/back")) {
-    const auto part = firstPart(r);
-    if (!part || part->name != "file" || !isJpeg(part->content))
-      return envelope(200, "FAIL", "PID-01", "Ảnh giấy tờ không hợp lệ, vui lòng chụp lại");
-    if (call == "pid/front")
-      return answer(200, "lead/pid_front",
-                    {{"pid", l->pid}, {"name", demoName(l->pid)}, {"address", demoAddress(l->pid)}});
-    return answer(200, "lead/pid_back");
+    UploadedFile file;
+    if (const auto part = firstPart(r))
+      file = {true, part->name, part->fileName, part->contentType, part->content};
+    const CardAnswer card = cardUploadAnswer(call == "pid/front", l->pid, file);
+    return answer(card.status, card.file, card.values);
   }
   if (post && call == "pid/liveness") {
     const auto part = firstPart(r);
