@@ -25,14 +25,19 @@ set(EKYC_QML_FILES
   step_two/EKycAccountListButton.qml step_two/FeeDetailModal.qml
   step_three/EKycStepThreeLivenessInstruction.qml step_three/EKycLivenessInstructionAnim.qml
   step_three/EKycStepThreeLiveness.qml step_three/EKycStepThreeRecordingButton.qml
-  step_three/EKycStepThreeZoomInOutAnim.qml)
+  step_three/EKycStepThreeZoomInOutAnim.qml
+  step_three/EKycStepThree.qml step_three/EKycStepThreeCardCamera.qml step_three/EKycStepThreeFrontCamera.qml
+  step_three/EKycStepThreeBackCamera.qml step_three/EKycStepThreeCardReview.qml
+  step_three/EKycStepThreeFrontCameraReview.qml step_three/EKycStepThreeBackCameraReview.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
   assets/images/ic_radio.svg assets/images/ic_radio_active.svg
   assets/images/ic_account.svg assets/images/ic_arrow_right.svg assets/images/ic_close.svg
   assets/images/img_bieuphi.png
   assets/images/ic_switch_camera.svg assets/images/ic_x.svg assets/images/liveness_face_bg.svg
-  assets/images/liveness_instruction_face.svg assets/images/zoom_in_zoom_out.svg)
+  assets/images/liveness_instruction_face.svg assets/images/zoom_in_zoom_out.svg
+  assets/images/camera_temp.svg assets/images/ic_capture.svg assets/images/ic_step_three_cccd.svg
+  assets/images/ic_switch_camera_dark.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

@@ -1,0 +1,8 @@
+import QtQuick
+import Ekyc
+
+// Review of the back of the ID card.
+EKycStepThreeCardReview {
+    objectName: "backReviewPage"
+    front: false
+}
