@@ -121,8 +121,16 @@ Rectangle {
                                   + page.escaped(page.linkText).replace(/ /g, "&nbsp;") + "</a>"
                             onLinkActivated: EKycStepThreeNotifier.openGeneralConditions()
 
-                            readonly property rect linkStart: positionToRectangle(page.lastParagraph.length + 1)
-                            readonly property rect linkEnd: positionToRectangle(page.lastParagraph.length + page.linkText.length - 1)
+                            // Where the link lies once the text is laid out; read again on
+                            // every new layout (width, font scale).
+                            readonly property bool laidOut: length >= page.lastParagraph.length + page.linkText.length
+                                                            && contentHeight > 0
+                            readonly property rect linkStart: laidOut && contentWidth >= 0
+                                                              ? positionToRectangle(page.lastParagraph.length + 1)
+                                                              : Qt.rect(0, 0, 0, 0)
+                            readonly property rect linkEnd: laidOut && contentWidth >= 0
+                                                            ? positionToRectangle(page.lastParagraph.length + page.linkText.length - 1)
+                                                            : Qt.rect(0, 0, 0, 0)
                             MouseArea {
                                 objectName: "conditionsLink"
                                 readonly property bool oneLine: lastTerms.linkStart.y === lastTerms.linkEnd.y

@@ -19,6 +19,20 @@ Rectangle {
     readonly property string errorMessage: front ? EKycStepThreeNotifier.captureFrontCameraErrorMessage
                                                  : EKycStepThreeNotifier.captureBackCameraErrorMessage
     readonly property real windowHeight: 228
+    // Short screens: the blank rows above and below the instruction give way
+    // (47 each on a tall screen, down to 20 and 12) so that the window, the
+    // error box and the capture control stay on the screen.  They depend on
+    // nothing the error box changes, so the window never moves when an error
+    // shows.
+    readonly property real controlRowHeight: 96
+    readonly property real minLowerGap: 8
+    readonly property real errorReserve: 56  // an error box of two lines
+    readonly property real headerSpace: page.height - titleRow.height - instructionText.implicitHeight - 12
+                                        - page.windowHeight - 16 - page.errorReserve - page.minLowerGap
+                                        - page.controlRowHeight
+    readonly property real headerShrink: Math.max(0, Math.min(1, (page.headerSpace - 32) / 62))
+    readonly property real topGap: 20 + 27 * page.headerShrink
+    readonly property real titleGap: 12 + 35 * page.headerShrink
     readonly property color errorRed: "#C62828"
 
     CardCameraPage {
@@ -41,14 +55,15 @@ Rectangle {
         id: header
         objectName: "headerBlock"
         width: page.width
-        height: Math.max(200, headerColumn.implicitHeight)
+        height: page.headerShrink >= 1 ? Math.max(200, headerColumn.implicitHeight) : headerColumn.implicitHeight
         color: "white"
 
         Column {
             id: headerColumn
             width: parent.width
-            Item { width: 1; height: 47 }
+            Item { width: 1; height: page.topGap }
             Item {
+                id: titleRow
                 width: parent.width
                 height: Math.max(44, title.implicitHeight)
                 EKycMediumText {
@@ -86,8 +101,9 @@ Rectangle {
                     }
                 }
             }
-            Item { width: 1; height: 47 }
+            Item { width: 1; height: page.titleGap }
             EKycMediumText {
+                id: instructionText
                 objectName: "instruction"
                 x: 16
                 width: parent.width - 32
@@ -165,104 +181,120 @@ Rectangle {
     }
 
     // Below the window: the error box, the capture control and the switch.
+    // It scrolls when even the shortened rows leave too little room (large
+    // text on a small phone).
     Rectangle {
         objectName: "lowerBlock"
         y: header.height + page.windowHeight
         width: page.width
-        height: Math.max(page.height - y, lower.implicitHeight)
+        height: Math.max(0, page.height - y)
         color: "white"
 
-        Column {
-            id: lower
-            width: parent.width
-            Item { width: 1; height: 16 }
-            Item {
+        Flickable {
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: lower.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: lower
                 width: parent.width
-                height: page.showsError ? errorBox.height : 34
-                Rectangle {
-                    id: errorBox
-                    objectName: "errorBox"
-                    visible: page.showsError
-                    x: 16
-                    width: parent.width - 32
-                    height: errorText.implicitHeight + 16
-                    radius: 8
-                    color: "#FDECEA"
-                    EKycMediumText {
-                        id: errorText
-                        objectName: "errorText"
-                        anchors.centerIn: parent
-                        width: parent.width - 16
-                        alignment: Text.AlignHCenter
-                        fontSize: 14
-                        color: page.errorRed
-                        text: page.errorMessage
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: text
-                    }
-                }
-            }
-            Item { width: 1; height: 80 }
-            Item {
-                width: parent.width
-                height: 96
-                visible: logic.hasCamera
-                // The capture control, centred on the screen.
+                Item { width: 1; height: 16 }
                 Item {
-                    id: captureControl
-                    objectName: "captureButton"
-                    x: (parent.width - width) / 2
-                    width: 80
-                    height: 80
-                    Image {
-                        objectName: "captureIcon"
-                        anchors.fill: parent
-                        visible: !EKycStepThreeNotifier.isLoading
-                        source: "../assets/images/ic_capture.svg"
-                        sourceSize: Qt.size(160, 160)
-                        Accessible.ignored: true
-                    }
-                    EKycSpinner {
-                        objectName: "captureSpinner"
-                        anchors.centerIn: parent
-                        visible: EKycStepThreeNotifier.isLoading
-                        size: 44
-                        color: Theme.primary
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: logic.takePicture()
-                    }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: EKycStepThreeNotifier.isLoading ? "Đang tải ảnh lên" : "Chụp ảnh"
-                    Accessible.onPressAction: logic.takePicture()
-                }
-                // The switch icon, in the area right of the control.
-                Item {
-                    x: parent.width / 2 + 40
-                    width: parent.width / 2 - 40
-                    height: 80
-                    visible: logic.canSwitchCamera
-                    Item {
-                        objectName: "switchCameraButton"
-                        anchors.centerIn: parent
-                        width: 44
-                        height: 44
-                        Image {
+                    id: errorRow
+                    width: parent.width
+                    height: page.showsError ? errorBox.height : 34
+                    Rectangle {
+                        id: errorBox
+                        objectName: "errorBox"
+                        visible: page.showsError
+                        x: 16
+                        width: parent.width - 32
+                        height: errorText.implicitHeight + 16
+                        radius: 8
+                        color: "#FDECEA"
+                        EKycMediumText {
+                            id: errorText
+                            objectName: "errorText"
                             anchors.centerIn: parent
-                            width: 24
-                            height: 24
-                            sourceSize: Qt.size(48, 48)
-                            source: "../assets/images/ic_switch_camera_dark.svg"
+                            width: parent.width - 16
+                            alignment: Text.AlignHCenter
+                            fontSize: 14
+                            color: page.errorRed
+                            text: page.errorMessage
+                            Accessible.role: Accessible.AlertMessage
+                            Accessible.name: text
+                        }
+                    }
+                }
+                Item {
+                    width: 1
+                    height: Math.max(page.minLowerGap, Math.min(80, page.height - header.height - page.windowHeight - 16
+                                                                     - errorRow.height - page.controlRowHeight))
+                }
+                Item {
+                    width: parent.width
+                    height: page.controlRowHeight
+                    visible: logic.hasCamera
+                    // The capture control, centred on the screen.
+                    Item {
+                        id: captureControl
+                        objectName: "captureButton"
+                        x: (parent.width - width) / 2
+                        width: 80
+                        height: 80
+                        Image {
+                            objectName: "captureIcon"
+                            anchors.fill: parent
+                            visible: !EKycStepThreeNotifier.isLoading
+                            source: "../assets/images/ic_capture.svg"
+                            sourceSize: Qt.size(160, 160)
                             Accessible.ignored: true
+                        }
+                        EKycSpinner {
+                            objectName: "captureSpinner"
+                            anchors.centerIn: parent
+                            visible: EKycStepThreeNotifier.isLoading
+                            size: 44
+                            color: Theme.primary
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: logic.switchCamera()
+                            onClicked: logic.takePicture()
                         }
                         Accessible.role: Accessible.Button
-                        Accessible.name: "Đổi camera"
-                        Accessible.onPressAction: logic.switchCamera()
+                        Accessible.name: EKycStepThreeNotifier.isLoading ? "Đang tải ảnh lên" : "Chụp ảnh"
+                        Accessible.onPressAction: logic.takePicture()
+                    }
+                    // The switch icon, in the area right of the control.
+                    Item {
+                        x: parent.width / 2 + 40
+                        width: parent.width / 2 - 40
+                        height: 80
+                        visible: logic.canSwitchCamera
+                        Item {
+                            objectName: "switchCameraButton"
+                            anchors.centerIn: parent
+                            width: 44
+                            height: 44
+                            Image {
+                                anchors.centerIn: parent
+                                width: 24
+                                height: 24
+                                sourceSize: Qt.size(48, 48)
+                                source: "../assets/images/ic_switch_camera_dark.svg"
+                                Accessible.ignored: true
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: logic.switchCamera()
+                            }
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Đổi camera"
+                            Accessible.onPressAction: logic.switchCamera()
+                        }
                     }
                 }
             }
