@@ -31,8 +31,13 @@
 #include "shell/state_registry.h"
 #include "shared_folder.h"
 #include "standin_server.h"
+#include "demo_cards.h"
+#include "helpers/navigator_helper.h"
+#include "platform/simulated_camera.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
+#include "step_three/card_camera_page.h"
+#include "step_three/ekyc_step_three_notifier.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
 
@@ -139,9 +144,84 @@ int walkStepTwo(ModuleRoot& root, const std::function<void(const QString&)>& sna
   return 0;
 }
 
+// Step three's card part: the introduction, the front and the back with the
+// demo card pictures held in the capture frame (a rejected picture first,
+// then the right one), each review, and the page after the back's review.
+bool walkCardPages(ModuleRoot& root, const std::function<void(const QString&)>& snap) {
+  ui::UiServices& ui = root.ui();
+  Services& services = root.services();
+  auto& state = services.states().get<EKycStepThreeNotifier>();
+  auto top = [&] { return ui.pageStack()->topRouteName(); };
+  auto page = [&]() -> CardCameraPage* {
+    for (const char* name : {"frontCameraPage", "backCameraPage"})
+      if (QQuickItem* item = root.window().find(QString::fromLatin1(name)))
+        if (auto* logic = item->findChild<CardCameraPage*>()) return logic;
+    return nullptr;
+  };
+  auto* cameras = dynamic_cast<platform::SimulatedCameraService*>(&services.cameras());
+  if (!cameras) {
+    say(QStringLiteral("the demo's cameras are not simulated: the card walk stops here"));
+    return false;
+  }
+  // The back camera looks at a card picture held in the page's frame; the user presses.
+  auto pressOn = [&](ekyc_sdk::CardValidationClass shown, const QString& what) {
+    CardCameraPage* logic = page();
+    if (!logic || !waitUntil([&] { return logic->isCameraInitialized() && logic->isEngineReady(); })) return false;
+    auto* controller = qobject_cast<platform::SimulatedCameraController*>(logic->controller());
+    if (!controller) return false;
+    demo::SceneGeometry g;
+    g.picture = controller->uprightSize();
+    g.screen = logic->screenSize();
+    g.window = logic->captureFrame();
+    cameras->scene("0").showPicture(demo::cardScene(shown, g));
+    waitUntil([] { return false; }, 200);  // frames of the new picture
+    say(QStringLiteral("camera shows %1; user presses the capture control").arg(what));
+    bool shownVerdict = false;
+    QMetaObject::Connection c = QObject::connect(logic, &CardCameraPage::verdictShown, [&] { shownVerdict = true; });
+    logic->takePicture();
+    const bool ok = waitUntil([&] { return shownVerdict; });
+    QObject::disconnect(c);
+    return ok;
+  };
+
+  // Step two hands over to "/step_three"; the walk opens it the same way when it did not get there.
+  if (top() != QLatin1String("/step_three")) NavigatorHelper::pushNamed(QStringLiteral("/step_three"));
+  if (!waitUntil([&] { return top() == QLatin1String("/step_three"); })) return false;
+  snap(QStringLiteral("step_three"));
+  say(QStringLiteral("user taps \"Bắt đầu\""));
+  state.startCapture();
+  if (!pressOn(ekyc_sdk::CardValidationClass::invalid_spotlight_CHIP_front, QStringLiteral("the front with glare")))
+    return false;
+  snap(QStringLiteral("front_glare"));
+  if (!pressOn(ekyc_sdk::CardValidationClass::valid_back_chip, QStringLiteral("the back of the card"))) return false;
+  snap(QStringLiteral("front_wrong_side"));
+  if (!pressOn(ekyc_sdk::CardValidationClass::valid_front_chip, QStringLiteral("the front of the chip card")) ||
+      !waitUntil([&] { return top() == QLatin1String("/step_three_front_camera_review"); })) {
+    snap(QStringLiteral("front_not_accepted"));
+    return false;
+  }
+  snap(QStringLiteral("front_review"));
+  say(QStringLiteral("user taps \"Tiếp tục\""));
+  state.confirmFront();
+  if (!pressOn(ekyc_sdk::CardValidationClass::invalid_hand_cover_CHIP_back, QStringLiteral("the back under a finger")))
+    return false;
+  snap(QStringLiteral("back_finger"));
+  if (!pressOn(ekyc_sdk::CardValidationClass::valid_back_chip, QStringLiteral("the back of the chip card")) ||
+      !waitUntil([&] { return top() == QLatin1String("/step_three_back_camera_review"); })) {
+    snap(QStringLiteral("back_not_accepted"));
+    return false;
+  }
+  snap(QStringLiteral("back_review"));
+  say(QStringLiteral("user taps \"Tiếp tục\""));
+  state.confirmBack();
+  if (!waitUntil([&] { return top() == QLatin1String("/step_three_liveeness_instruction"); })) return false;
+  snap(QStringLiteral("after_card_review"));
+  return true;
+}
+
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
-// the stand-in's code, step two with a search and a choice, and the page it
-// leads to.
+// the stand-in's code, step two with a search and a choice, then step three's
+// card part.
 int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
                  const QString& phone, const QString& code) {
   ui::UiServices& services = root.ui();
@@ -206,6 +286,10 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
   snap(QStringLiteral("after_otp"));
   if (services.pageStack()->topRouteName() == QLatin1String("/step_two") && walkStepTwo(root, snap, say) != 0)
     return 1;
+  if (!walkCardPages(root, snap)) {
+    say(QStringLiteral("the card part of step three stopped at %1").arg(services.pageStack()->topRouteName()));
+    return 1;
+  }
 
   const demo::WalkHooks hooks{say, snap, waitUntil};
   if (!demo::faceVideoWalk(root, hooks)) return 1;
@@ -273,6 +357,8 @@ int main(int argc, char** argv) {
   // The face detector from the shared folder; demo classifiers stand in for the bank's.
   settings.modelDirectory = QString::fromStdString(ekyc_shared::folder().string());
   settings.demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
+  // In the window, the back camera shows the demo card pictures one after the other.
+  if (!headless) settings.simulatedBackCamera = QStringLiteral(EKYC_DEMO_ASSETS_DIR "/cards/scenes");
   // A --lead-url may name a stand-in on plain http at 127.0.0.1.
   settings.allowPlainHttpToLoopback = true;
 

@@ -3,7 +3,9 @@
 #   - the window demo (BUILD_DIR/tools/demo/ekyc-demo) when it is built and a
 #     display is there;
 #   - without a display, the same program's scripted walk (splash, step one,
-#     OTP, the page it leads to, the face video to step 4.1): a PNG of each page in DEMO_OUT (default
+#     OTP, the page it leads to, step three's card pages with the demo card
+#     pictures (a rejected picture and an accepted one per side, each review),
+#     the face video to step 4.1): a PNG of each page in DEMO_OUT (default
 #     ./demo-out) and the message flow on the console;
 #   - when the window demo is not built, the headless host simulator, which
 #     embeds the module through its C API and prints the message flow.

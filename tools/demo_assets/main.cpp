@@ -1,9 +1,9 @@
 // ekyc-demo-assets --out DIR: writes the generated demo assets.
 //
 //   DIR/models/demo_card_classifier.tflite   the demo card classifier
-//   DIR/cards/<class>.png                     the camera's view of each card class
+//   DIR/cards/scenes/<class>.png              the camera's view of each card class
 //                                             (390 x 844 screen, 720 x 1280 picture)
-//   DIR/cards/card_<kind>_<face>.png          each card alone
+//   DIR/cards/<kind>_<face>.png               each card alone
 //
 // The build runs it (target ekyc_demo_assets); the demo, the shots and the
 // tests find the folder through EKYC_DEMO_ASSETS_DIR.
@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
   if (parser.isSet(QStringLiteral("models-only"))) return 0;
 
   using namespace ekyc::demo;
-  QDir().mkpath(dir.filePath(QStringLiteral("cards")));
+  QDir().mkpath(dir.filePath(QStringLiteral("cards/scenes")));
   for (const auto cardClass : modelClasses()) {
     const QString path =
-        dir.filePath(QStringLiteral("cards/%1.png").arg(QString::fromLatin1(ekyc_sdk::name(cardClass).data())));
+        dir.filePath(QStringLiteral("cards/scenes/%1.png").arg(QString::fromLatin1(ekyc_sdk::name(cardClass).data())));
     if (!cardScene(cardClass).save(path)) {
       err << "ekyc-demo-assets: cannot write " << path << "\n";
       return 1;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   for (const auto& [kind, name] : kinds) {
     for (const auto face : {CardFace::Front, CardFace::Back}) {
       if (kind == CardKind::Passport && face == CardFace::Back) continue;
-      const QString path = dir.filePath(QStringLiteral("cards/card_%1_%2.png")
+      const QString path = dir.filePath(QStringLiteral("cards/%1_%2.png")
                                             .arg(QLatin1String(name),
                                                  face == CardFace::Front ? QStringLiteral("front") : QStringLiteral("back")));
       if (!drawCard(kind, face).save(path)) {

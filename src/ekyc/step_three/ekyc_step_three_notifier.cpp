@@ -47,6 +47,18 @@ EKycStepThreeNotifier::EKycStepThreeNotifier(Services& services, QObject* parent
 
 EKycStepThreeNotifier::~EKycStepThreeNotifier() = default;
 
+void EKycStepThreeNotifier::setCaptureFrontResponseModel(const api::CaptureFrontResponseModel& model) {
+  m_captureFrontResponseModel = model;
+  emit answersChanged();
+  emit changed();
+}
+
+void EKycStepThreeNotifier::setCaptureBackResponseModel(const api::CaptureBackResponseModel& model) {
+  m_captureBackResponseModel = model;
+  emit answersChanged();
+  emit changed();
+}
+
 QString EKycStepThreeNotifier::frontName() const {
   return m_captureFrontResponseModel ? qs(m_captureFrontResponseModel->data.name) : QString();
 }

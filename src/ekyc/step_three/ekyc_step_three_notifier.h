@@ -78,6 +78,9 @@ public:
   const std::optional<api::CaptureBackResponseModel>& captureBackResponseModel() const {
     return m_captureBackResponseModel;
   }
+  // Stores an answer as an upload would (tools that draw the review pages).
+  void setCaptureFrontResponseModel(const api::CaptureFrontResponseModel& model);
+  void setCaptureBackResponseModel(const api::CaptureBackResponseModel& model);
   QString frontName() const;
   QString frontPid() const;
   QString frontDob() const;
