@@ -52,8 +52,11 @@ protected:
   // A lead of the stand-in with this ID number, its session token stored.
   void registerLead(const QString& pid) {
     bool done = false;
+    api::StepOneRequest request;
+    request.phone = QStringLiteral("0912345677");
+    request.pid = pid;
     api::StepOneApi(services()).stepOneSubmit(
-        QStringLiteral("0912345677"), pid, {}, {}, {}, [&](Result<api::StepOneResponseModel> r) {
+        request, [&](Result<api::StepOneResponseModel> r) {
           ASSERT_TRUE(r.ok()) << r.errorText();
           services().data().setValue(QString::fromStdString(r.value().data.jwt));
           done = true;
