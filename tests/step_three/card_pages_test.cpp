@@ -117,6 +117,11 @@ protected:
   void scrollAndTap(const QString& objectName) {
     QQuickItem* item = need(objectName);
     ASSERT_NE(item, nullptr);
+    scrollTo(item);
+    tap(window(), item);
+  }
+  // Scrolls every Flickable around item so that item is in its middle.
+  void scrollTo(QQuickItem* item) {
     for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
       if (!p->inherits("QQuickFlickable")) continue;
       auto* content = p->property("contentItem").value<QQuickItem*>();
@@ -125,7 +130,6 @@ protected:
       p->setProperty("contentY", std::clamp(top, 0.0, most));
     }
     settle();
-    tap(window(), item);
   }
 
   QString errorText() { return textOf(need(QStringLiteral("errorText"))); }
@@ -251,10 +255,18 @@ TEST_P(CardPagesOnPlatform, AcceptedFrontOpensItsReviewWithTheServiceReading) {
   registerLead(pid);
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_front_chip);
+  // What the page shows as the upload starts (the stand-in may answer before press() returns).
+  bool loading = false, showsImage = false, spinner = false;
+  const QMetaObject::Connection atVerdict = QObject::connect(logic(), &CardCameraPage::verdictShown, [&] {
+    loading = state().isLoading();
+    showsImage = state().isCapturedFrontImage();
+    spinner = find(QStringLiteral("captureSpinner")) != nullptr;
+  });
   press();
-  EXPECT_TRUE(state().isLoading());
-  EXPECT_TRUE(state().isCapturedFrontImage()) << "the window shows the image being sent";
-  EXPECT_NE(find(QStringLiteral("captureSpinner")), nullptr);
+  QObject::disconnect(atVerdict);
+  EXPECT_TRUE(loading);
+  EXPECT_TRUE(showsImage) << "the window shows the image being sent";
+  EXPECT_TRUE(spinner);
   waitForUpload();
 
   EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_three_front_camera_review"));
@@ -560,6 +572,8 @@ TEST_F(CardPagesTest, IntroductionOpensTheConditionsOrSaysItCannot) {
   NavigatorHelper::pushNamed(QStringLiteral("/step_three"));
   settle();
   auto& urls = dynamic_cast<platform::SimulatedUrlOpener&>(services().urlOpener());
+  // The link ends the last paragraph of the scrolling box: the customer scrolls to it first.
+  scrollTo(need(QStringLiteral("termsParagraph3")));
   scrollAndTap(QStringLiteral("conditionsLink"));
   EXPECT_EQ(urls.opened, QStringList{services().settings().generalConditionsUrl});
   urls.canOpenAnswer = false;

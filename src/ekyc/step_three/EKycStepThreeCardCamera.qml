@@ -89,15 +89,10 @@ Rectangle {
                     sourceSize: Qt.size(48, 48)
                     source: "../assets/images/ic_back.svg"
                     Accessible.ignored: true
-                    MouseArea {
+                    EKycTapArea {
                         objectName: "backArea"
-                        anchors.centerIn: parent
-                        width: 44
-                        height: 44
-                        onClicked: logic.back()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Quay lại"
-                        Accessible.onPressAction: logic.back()
+                        name: "Quay lại"
+                        onActivated: logic.back()
                     }
                 }
             }
@@ -172,9 +167,6 @@ Rectangle {
                     width: Math.min(parent.width, 200)
                     title: "Quay lại"
                     onActionPressed: logic.back()
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Quay lại"
-                    Accessible.onPressAction: logic.back()
                 }
             }
         }
@@ -260,13 +252,11 @@ Rectangle {
                             size: 44
                             color: Theme.primary
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: logic.takePicture()
+                        EKycTapArea {
+                            name: "Chụp ảnh"
+                            description: EKycStepThreeNotifier.isLoading ? "Đang tải ảnh lên" : ""
+                            onActivated: logic.takePicture()
                         }
-                        Accessible.role: Accessible.Button
-                        Accessible.name: EKycStepThreeNotifier.isLoading ? "Đang tải ảnh lên" : "Chụp ảnh"
-                        Accessible.onPressAction: logic.takePicture()
                     }
                     // The switch icon, in the area right of the control.
                     Item {
@@ -287,13 +277,10 @@ Rectangle {
                                 source: "../assets/images/ic_switch_camera_dark.svg"
                                 Accessible.ignored: true
                             }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: logic.switchCamera()
+                            EKycTapArea {
+                                name: "Đổi camera"
+                                onActivated: logic.switchCamera()
                             }
-                            Accessible.role: Accessible.Button
-                            Accessible.name: "Đổi camera"
-                            Accessible.onPressAction: logic.switchCamera()
                         }
                     }
                 }

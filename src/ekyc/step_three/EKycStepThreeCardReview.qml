@@ -129,26 +129,23 @@ Rectangle {
                 x: 16
                 width: page.width - 32
                 spacing: 20
+                // Both buttons as high as the taller one (a wrapped title at large text).
                 EKycButtonActionNoBg {
+                    id: retakeButton
                     objectName: "retakeButton"
                     width: (parent.width - 20) / 2
-                    height: 48
+                    height: Math.max(implicitHeight, continueButton.implicitHeight)
                     title: "Chụp lại"
                     onActionPressed: page.front ? EKycStepThreeNotifier.retakeFront() : EKycStepThreeNotifier.retakeBack()
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Chụp lại"
-                    Accessible.onPressAction: actionPressed()
                 }
                 EKycButtonAction {
+                    id: continueButton
                     objectName: "continueButton"
                     width: (parent.width - 20) / 2
-                    height: 48
+                    height: Math.max(implicitHeight, retakeButton.implicitHeight)
                     title: "Tiếp tục"
                     isEnabled: true
                     onActionPressed: page.front ? EKycStepThreeNotifier.confirmFront() : EKycStepThreeNotifier.confirmBack()
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Tiếp tục"
-                    Accessible.onPressAction: actionPressed()
                 }
             }
         }
