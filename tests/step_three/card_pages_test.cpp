@@ -38,7 +38,7 @@ class CardPagesTest : public PageTest {
 protected:
   void SetUp() override {
     PageTest::SetUp();
-    services().settings().demoModelDirectory = QStringLiteral(EKYC_DEMO_ASSETS_DIR);
+    services().settings().demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
     setCameras({{"0", ekyc_sdk::LensDirection::Back, 90}, {"1", ekyc_sdk::LensDirection::Front, 270}});
     cameras_ = dynamic_cast<platform::SimulatedCameraService*>(&services().cameras());
     ASSERT_NE(cameras_, nullptr);

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "card_classifier.h"
+#include "demo_models.h"
 #include "ai_service/card_liveness.h"
 #include "card_validation.h"
 #include "demo_card_markers.h"
@@ -32,10 +32,10 @@ struct Receiver : ekyc_sdk::CardValidationCallBack {
   }
 };
 
-std::string demoModelPath() { return std::string(EKYC_DEMO_ASSETS_DIR) + "/models/demo_card_classifier.tflite"; }
+std::string demoModelPath() { return std::string(EKYC_DEMO_MODEL_DIR) + "/" + demo_models::kCardClassifierFile; }
 
 TEST(DemoCardClassifier, HasTheCardModelsTensorsAndLoads) {
-  const std::vector<std::uint8_t> bytes = demo::demoCardClassifier();
+  const std::vector<std::uint8_t> bytes = demo_models::cardClassifier();
   ekyc_sdk::runtime::LoadResult model = ekyc_sdk::runtime::Interpreter::fromBuffer(bytes);
   ASSERT_TRUE(model) << model.error;
   EXPECT_EQ(model.interpreter->input(0).shape, (std::vector<int>{1, 224, 224, 3}));
@@ -46,11 +46,11 @@ TEST(DemoCardClassifier, HasTheCardModelsTensorsAndLoads) {
 // Marker colours are the classifier's whole contract: distinct, and far
 // enough apart that no colour is within reach of two classes.
 TEST(DemoCardClassifier, ClassColoursAreFarApart) {
-  for (std::size_t i = 1; i < demo::kCardClasses; ++i)
-    for (std::size_t j = i + 1; j < demo::kCardClasses; ++j) {
-      const auto a = demo::markerColour(i), b = demo::markerColour(j);
+  for (std::size_t i = 1; i < demo_models::kCardClasses; ++i)
+    for (std::size_t j = i + 1; j < demo_models::kCardClasses; ++j) {
+      const auto a = demo_models::markerColour(i), b = demo_models::markerColour(j);
       const float d = std::hypot(a.r - b.r, a.g - b.g, a.b - b.b);
-      EXPECT_GT(d, 2 * demo::kMarkerTolerance) << i << " and " << j;
+      EXPECT_GT(d, 2 * demo_models::kMarkerTolerance) << i << " and " << j;
     }
 }
 

@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
   settings.modelDirectory = QString::fromStdString(ekyc_shared::folder().string());
   settings.demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
   // In the window, the back camera shows the demo card pictures one after the other.
-  if (!headless) settings.simulatedBackCamera = QStringLiteral(EKYC_DEMO_ASSETS_DIR "/cards/scenes");
+  if (!headless) settings.simulatedBackCamera = QStringLiteral(EKYC_DEMO_CARDS_DIR "/scenes");
   // A --lead-url may name a stand-in on plain http at 127.0.0.1.
   settings.allowPlainHttpToLoopback = true;
 

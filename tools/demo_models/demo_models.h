@@ -13,6 +13,7 @@ namespace ekyc::demo_models {
 
 // File names inside the demo model folder ("<dir>/models/<name>").
 inline constexpr const char* kFaceClassifierFile = "models/demo_face_classifier.tflite";
+inline constexpr const char* kCardClassifierFile = "models/demo_card_classifier.tflite";
 
 // The face classifier's input side and class count (input [1, 224, 224, 3]
 // float32 holding raw 0..255 channel values; output [1, 5] scores: bare face,
@@ -37,6 +38,20 @@ inline constexpr Rgb kCoverColour{0, 200, 60};        // a green sheet
 // averages them over the picture, FULLY_CONNECTED weighs them against a
 // constant for the bare face, SOFTMAX gives the five scores.
 std::vector<std::uint8_t> faceClassifier();
+
+// The card classifier's input side (input [1, 224, 224, 3] float32 holding
+// raw 0..255 channel values; output [1, 26] scores in the card model's class
+// order).
+inline constexpr int kCardInputSize = 224;
+
+// The card classifier reads the colour code of the demo card pictures (see
+// demo_card_markers.h): AVERAGE_POOL_2D to a 16 x 16 grid, RESHAPE, a
+// FULLY_CONNECTED that averages the cells of the marker square into one
+// colour m in 0..1, MUL m*m, CONCATENATION [m, m*m], a FULLY_CONNECTED giving
+// -k |m - c_i|^2 for the colour c_i of each class (a constant for
+// "background"), SOFTMAX.  The nearest class colour within the tolerance
+// wins; anything else is "background".
+std::vector<std::uint8_t> cardClassifier();
 
 // Writes every demo model under dir ("<dir>/models/...").  False with a
 // message when a file cannot be written.

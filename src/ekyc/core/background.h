@@ -1,15 +1,13 @@
 #pragma once
 // Work that must not hold up the UI thread (a card check, a JPEG encoding)
 // runs on Qt's thread pool; its result comes back as a queued call on the UI
-// thread.  The engine's own replies (model loaded, worker answers) reach the
-// UI thread through UiThreadExecutor the same way.
+// thread.
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <utility>
 
-#include "utils/executor.h"
 
 namespace ekyc {
 
@@ -22,12 +20,6 @@ void postToUiThread(std::function<void()> task);
 // objects.
 template <typename T>
 void runInBackground(QObject* context, std::function<T()> work, std::function<void(T)> done);
-
-// The engine's executor for the module: tasks run on the UI thread.
-class UiThreadExecutor final : public ekyc_sdk::Executor {
-public:
-  void post(Task task) override { postToUiThread(std::move(task)); }
-};
 
 namespace detail {
 void startInPool(std::function<void()> job);

@@ -5,7 +5,7 @@
 #include "card_validation.h"
 #include "common/log.h"
 #include "core/background.h"
-#include "core/engine_setup.h"
+#include "core/engine_parts.h"
 #include "core/services.h"
 #include "platform/camera_controller.h"
 #include "platform/capture_storage.h"
@@ -201,9 +201,11 @@ void CardCapture::setGeometry(ekyc_sdk::ScreenSize screen, ekyc_sdk::MaskView fr
 void CardCapture::createEngine() {
   pendingGeometry_ = false;
   auto engine = std::make_shared<Engine>();
-  ekyc_sdk::EngineContext context = engineContext(services_);
-  // The model reports its load on the UI thread; the page hears of it.
+  // The model files the settings choose; the model reports its load on the
+  // UI thread, and the page hears of it.  The card check reads no clock.
+  ekyc_sdk::EngineContext context;
   context.executor = std::make_shared<NotifyingExecutor>(this);
+  context.models = engineModelFiles(services_.settings());
   engine->validation = std::make_unique<ekyc_sdk::CardValidation>(*config_, *engine, std::move(context));
   engine_ = std::move(engine);
   emit stateChanged();

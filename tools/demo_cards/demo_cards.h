@@ -8,7 +8,8 @@
 //
 // A scene is what the camera sees: a desk with the card held inside the
 // capture frame of a page, plus the colour code of its class (see
-// demo_card_markers.h), so the demo card classifier gives exactly that class.
+// tools/demo_models/demo_card_markers.h), so the demo card classifier gives
+// exactly that class.
 #include <QImage>
 #include <QRectF>
 #include <QSize>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace ekyc::demo {
+namespace ekyc::demo_models {
 namespace {
 
 // Strongly saturated colours of the 4-level grid {0, 1/3, 2/3, 1} per
@@ -30,4 +30,4 @@ MarkerColour markerColour(std::size_t classIndex) {
   return colours[classIndex - 1];
 }
 
-}  // namespace ekyc::demo
+}  // namespace ekyc::demo_models

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "demo_card_markers.h"
+#include "demo_models.h"
 #include "image/image_utils.h"
 #include "utils/sdk_config.h"
 
@@ -405,17 +406,17 @@ void glare(QPainter& p, QRectF card) {
   p.drawEllipse(centre, radius * 1.3, radius);
 }
 
-QRectF fraction(const QRectF& r, const FrameRect& f) {
+QRectF fraction(const QRectF& r, const demo_models::FrameRect& f) {
   return QRectF(r.left() + f.left * r.width(), r.top() + f.top * r.height(), f.width * r.width(), f.height * r.height());
 }
 
-QColor toQColor(MarkerColour c) { return QColor::fromRgbF(c.r, c.g, c.b); }
+QColor toQColor(demo_models::MarkerColour c) { return QColor::fromRgbF(c.r, c.g, c.b); }
 
 }  // namespace
 
 std::vector<ekyc_sdk::CardValidationClass> modelClasses() {
   std::vector<C> classes;
-  for (std::size_t i = 0; i < kCardClasses; ++i) classes.push_back(*ekyc_sdk::cardClassFromIndex(i));
+  for (std::size_t i = 0; i < demo_models::kCardClasses; ++i) classes.push_back(*ekyc_sdk::cardClassFromIndex(i));
   return classes;
 }
 
@@ -488,10 +489,10 @@ QImage cardScene(ekyc_sdk::CardValidationClass cardClass, const SceneGeometry& g
     if (what.fault == CardFault::Glare) glare(p, place);
   }
   const std::size_t index = std::size_t(cardClass);
-  if (index > 0 && index < kCardClasses) {
-    const QRectF marker = fraction(window, kMarkerDrawn);
+  if (index > 0 && index < demo_models::kCardClasses) {
+    const QRectF marker = fraction(window, demo_models::kMarkerDrawn);
     p.setPen(QPen(Qt::white, std::max(2.0, window.height() * 0.012)));
-    p.setBrush(toQColor(markerColour(index)));
+    p.setBrush(toQColor(demo_models::markerColour(index)));
     p.drawRoundedRect(marker, marker.height() * 0.12, marker.height() * 0.12);
   }
   return scene;

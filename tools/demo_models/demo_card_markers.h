@@ -1,6 +1,6 @@
 #pragma once
 // The colour code of the demo card pictures, shared by the pictures (which
-// carry it) and the demo card classifier (which reads it).
+// carry it, tools/demo_cards) and the demo card classifier (which reads it).
 //
 // Every demo card picture but the empty background carries a square of one
 // solid colour in the upper right part of the capture frame.  The demo
@@ -12,7 +12,7 @@
 #include <array>
 #include <cstddef>
 
-namespace ekyc::demo {
+namespace ekyc::demo_models {
 
 struct MarkerColour {
   float r, g, b;  // 0..1
@@ -39,4 +39,4 @@ inline constexpr float kMarkerTolerance = 0.14f;
 MarkerColour markerColour(std::size_t classIndex);
 inline constexpr std::size_t kCardClasses = 26;
 
-}  // namespace ekyc::demo
+}  // namespace ekyc::demo_models
