@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, CardPagesOnPlatform,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardPagesTest, RefusedFrontKeepsThePageWithTheServiceMessageAndAllowsAnotherCapture) {
-  registerLead(QStringLiteral("001099000123"));  // ends in 3: the front is refused with status "fail"
+  registerLead(QStringLiteral("001099000193"));  // ends in 93: the front is refused with status "fail"
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_front_CCCD);
   for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -318,7 +318,7 @@ TEST_F(CardPagesTest, RefusedFrontKeepsThePageWithTheServiceMessageAndAllowsAnot
 // Uploads that end without a readable answer clear the spinner, say so in
 // the error box and leave the page ready for another capture.
 TEST_F(CardPagesTest, UploadFailuresClearTheSpinnerAndShowAMessage) {
-  registerLead(QStringLiteral("001099012345"));
+  registerLead(QStringLiteral("001099012395"));
   struct Case {
     const char* name;
     standin::Scenario scenario;
@@ -358,7 +358,7 @@ TEST_F(CardPagesTest, UploadFailuresClearTheSpinnerAndShowAMessage) {
 }
 
 TEST_F(CardPagesTest, UploadTimeOutShowsTheClientsAnswerInTheErrorBox) {
-  registerLead(QStringLiteral("001099012345"));
+  registerLead(QStringLiteral("001099012395"));
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_front_chip);
   // The answer starts, then comes one byte a second: the client's read limit ends it.
@@ -378,7 +378,7 @@ TEST_F(CardPagesTest, UploadTimeOutShowsTheClientsAnswerInTheErrorBox) {
 
 // Front, back, a retake of the back: the other side's answer and image stay.
 TEST_F(CardPagesTest, RetakingTheBackKeepsTheFrontAnswerAndImage) {
-  registerLead(QStringLiteral("001099012345"));
+  registerLead(QStringLiteral("001099012395"));
   NavigatorHelper::pushNamed(QStringLiteral("/step_three"));
   settle();
   scrollAndTap(QStringLiteral("startButton"));
@@ -431,8 +431,8 @@ TEST_F(CardPagesTest, BackReviewRowsFollowTheAnswers) {
   const Case cases[] = {
       {"013456789", QStringLiteral("Công an TP. Hà Nội"), QStringLiteral("<no row>")},  // old card: "old_back"
       {"001099012341", police, QStringLiteral("15/08/2032")},
-      // Ends in 5: the back answer's status is "fail", which the back accepts.
-      {"001099012355", police, QStringLiteral("15/08/2032")},
+      // Ends in 95: the back answer's status is "fail", which the back accepts.
+      {"001099012395", police, QStringLiteral("15/08/2032")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pid);
@@ -461,7 +461,7 @@ TEST_F(CardPagesTest, BackReviewRowsFollowTheAnswers) {
 }
 
 TEST_F(CardPagesTest, FrontWithoutBirthDateShowsTheLabelWithAnEmptyValue) {
-  registerLead(QStringLiteral("001099012346"));
+  registerLead(QStringLiteral("001099012396"));
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_PASSPORT);
   press();
@@ -473,7 +473,7 @@ TEST_F(CardPagesTest, FrontWithoutBirthDateShowsTheLabelWithAnEmptyValue) {
 }
 
 TEST_F(CardPagesTest, BackArrowOfTheFrontClearsItsStateAndReturnsToTheIntroductionEvenWhenEnteredDirectly) {
-  registerLead(QStringLiteral("001099000123"));  // the front is refused: an error text to clear
+  registerLead(QStringLiteral("001099000193"));  // the front is refused: an error text to clear
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_front_chip);
   press();

@@ -28,7 +28,7 @@ TEST(StandinCardUploads, RefusesAPartThatIsNotTheExpectedJpeg) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CardAnswer a = cardUploadAnswer(c.front, "001099012345", c.file);
+    const CardAnswer a = cardUploadAnswer(c.front, "001099012395", c.file);
     EXPECT_EQ(a.status, c.status);
     if (c.status == 400) EXPECT_EQ(a.file, "lead/pid_bad_upload");
   }
@@ -43,12 +43,12 @@ TEST(StandinCardUploads, TheIdNumberPicksTheReading) {
     const char* backAnswer;
   };
   const Case cases[] = {
-      {"001099012345", "lead/pid_front", "lead/pid_back_lowercase_fail"},
+      {"001099012395", "lead/pid_front", "lead/pid_back_lowercase_fail"},
       {"001099012341", "lead/pid_front", "lead/pid_back"},
       {"013456789", "lead/pid_front_old", "lead/pid_back_old"},
-      {"001099000123", "lead/pid_front_refused", "lead/pid_back"},
-      {"001099000124", "lead/pid_front", "lead/pid_back_refused"},
-      {"001099000126", "lead/pid_front_no_dob", "lead/pid_back"},
+      {"001099000193", "lead/pid_front_refused", "lead/pid_back"},
+      {"001099000194", "lead/pid_front", "lead/pid_back_refused"},
+      {"001099000196", "lead/pid_front_no_dob", "lead/pid_back"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pid);

@@ -24,10 +24,10 @@ std::string uploadFault(bool front, const UploadedFile& f) {
 QString cardScenarioTable() {
   return QStringLiteral(
       "ID-card uploads, by the ID number of the lead (step one):\n"
-      "  ...3   front refused: status \"fail\" with a message\n"
-      "  ...4   back refused: status \"FAIL\" with a message\n"
-      "  ...5   back answered with status \"fail\" (the back accepts it) and its reading\n"
-      "  ...6   front reading without the date of birth\n"
+      "  ...93  front refused: status \"fail\" with a message\n"
+      "  ...94  back refused: status \"FAIL\" with a message\n"
+      "  ...95  back answered with status \"fail\" (the back accepts it) and its reading\n"
+      "  ...96  front reading without the date of birth\n"
       "  other 9-digit numbers   old identity card: back type \"old_back\" (no expiry shown)\n"
       "  other numbers           chip citizen card\n"
       "A part that is not the field \"file\" named front.jpeg/back.jpeg of type file/jpeg holding a\n"
@@ -38,7 +38,9 @@ QString cardScenarioTable() {
 CardAnswer cardUploadAnswer(bool front, const std::string& pid, const UploadedFile& upload) {
   if (const std::string fault = uploadFault(front, upload); !fault.empty())
     return {400, "lead/pid_bad_upload", {{"message", fault}}};
-  const char last = pid.empty() ? '0' : pid.back();
+  // The last two digits pick a scenario: "9" then the scenario's digit, so
+  // that ordinary numbers of other tests read as a chip card.
+  const char last = pid.size() >= 2 && pid[pid.size() - 2] == '9' ? pid.back() : '0';
   const bool old = pid.size() == 9;
   const Values reading = {{"pid", pid}, {"name", demoName(pid)}, {"address", demoAddress(pid)}};
   if (front) {
