@@ -86,6 +86,43 @@ TEST(CaptureResult, OnlyTheTextTrueDismissesTheModule) {
   }
 }
 
+// Pages that start a new attempt on "false" read the reply through the variant
+// that hands it back; only the text "true" dismisses the module.
+TEST(CaptureResult, ReplyVariantHandsBackTheReplyText) {
+  const struct {
+    const char* name;
+    MethodResult answer;
+    std::optional<QString> reply;
+    bool dismissed;
+  } cases[] = {
+      {"text true", MethodResult::success(Value("true")), QStringLiteral("true"), true},
+      {"text false", MethodResult::success(Value("false")), QStringLiteral("false"), false},
+      {"other text", MethodResult::success(Value("later")), QStringLiteral("later"), false},
+      {"boolean false", MethodResult::success(Value(false)), std::nullopt, false},
+      {"error", MethodResult::error("E"), std::nullopt, false},
+      {"no host handler", MethodResult::notImplemented(), std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    TestServices scope;
+    FakeHost host;
+    host.answer("close", "close_capture", c.answer);
+    int replies = 0;
+    std::optional<QString> reply = QStringLiteral("unset");
+    bridge::sendCaptureResultForReply(scope->channels(), QStringLiteral(R"({"screen_id": "/capture_liveness"})"),
+                                      [&](const std::optional<QString>& r) {
+                                        ++replies;
+                                        reply = r;
+                                        // The dismissal is asked for before the page acts on the reply.
+                                        EXPECT_EQ(host.callsOn("platform").size(), c.dismissed ? 1u : 0u) << c.name;
+                                      });
+    EXPECT_EQ(bridge::toQString(host.calls()[0].argument), QStringLiteral(R"({"screen_id": "/capture_liveness"})"))
+        << c.name;
+    EXPECT_EQ(replies, 1) << c.name;
+    EXPECT_EQ(reply, c.reply) << c.name;
+    EXPECT_EQ(host.callsOn("platform").size(), c.dismissed ? 1u : 0u) << c.name;
+  }
+}
+
 TEST(SuccessMessage, CarriesTheTextUnderData) {
   TestServices scope;
   FakeHost host;

@@ -46,11 +46,22 @@ void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t
 }
 
 void sendCaptureResult(HostChannels& channels, const QString& resultJson, std::function<void()> onHostAgreed) {
+  sendCaptureResultForReply(channels, resultJson,
+                            [onHostAgreed = std::move(onHostAgreed)](const std::optional<QString>& reply) {
+                              if (reply == QStringLiteral("true") && onHostAgreed) onHostAgreed();
+                            });
+}
+
+void sendCaptureResultForReply(HostChannels& channels, const QString& resultJson,
+                               std::function<void(const std::optional<QString>&)> onReply) {
   channels.invoke(kCloseChannel, "close_capture", fromQString(resultJson),
-                  [&channels, onHostAgreed = std::move(onHostAgreed)](const MethodResult& r) {
-                    if (!r.isText("true")) return;
-                    channels.requestSystemNavigatorPop();
-                    if (onHostAgreed) onHostAgreed();
+                  [&channels, onReply = std::move(onReply)](const MethodResult& r) {
+                    std::optional<QString> reply;
+                    if (r.isSuccess()) {
+                      if (const std::string* text = r.value.string()) reply = QString::fromStdString(*text);
+                    }
+                    if (r.isText("true")) channels.requestSystemNavigatorPop();
+                    if (onReply) onReply(reply);
                   });
 }
 

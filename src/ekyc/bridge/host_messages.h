@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 namespace ekyc {
 class AppConfig;
@@ -29,6 +30,12 @@ void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t
 // waiting; when the host answers the text "true", the module asks to be
 // dismissed and then calls onHostAgreed (optional).
 void sendCaptureResult(HostChannels& channels, const QString& resultJson, std::function<void()> onHostAgreed = {});
+
+// The same message for pages that act on every reply: the text "true" still
+// asks to be dismissed first; then onReply gets the reply's text, or no value
+// when the answer is not a text or the host failed or has no handler.
+void sendCaptureResultForReply(HostChannels& channels, const QString& resultJson,
+                               std::function<void(const std::optional<QString>& reply)> onReply);
 
 // Sends the wizard's outcome ({"data": text} with "success" on "success");
 // the answer and any failure are ignored.
