@@ -27,6 +27,59 @@ std::string demoSalesAgent(const std::string& code) {
   return "";
 }
 
+const Json& largeProvinceTree() {
+  static const Json tree = [] {
+    // Syllables of place names; pairs of them name the places.
+    static const char* const kSyllables[] = {
+        "An",   "Bình", "Châu",   "Đông",  "Giang", "Hải",  "Hòa",  "Hưng", "Khánh", "Lâm",  "Long",
+        "Minh", "Nam",  "Ninh",   "Phú",   "Phước", "Quảng", "Sơn", "Tân",  "Thạnh", "Thuận", "Trà",
+        "Vĩnh", "Xuân", "Yên",    "Đức",   "Nghĩa", "Mỹ",   "Lộc",  "Thịnh", "Điền", "Ước"};
+    constexpr int kCount = int(std::size(kSyllables));
+    auto place = [&](int n) { return std::string(kSyllables[n % kCount]) + " " + kSyllables[(n / kCount + n * 7 + 3) % kCount]; };
+    char code[16];
+    Json provinces = Json::array();
+    int districtNo = 0, wardNo = 0;
+    for (int p = 0; p < 63; ++p) {
+      Json districts = Json::array();
+      Json provinceBranches = Json::array();
+      for (int d = 0; d < 11; ++d, ++districtNo) {
+        Json wards = Json::array();
+        const int wardCount = 14 + (districtNo % 2);
+        for (int w = 0; w < wardCount; ++w, ++wardNo) {
+          std::snprintf(code, sizeof code, "%05d", wardNo + 1);
+          wards.push_back(literalAnswer("lead/ward_item", {{"wardName", (w % 3 == 0 ? "Xã " : "Phường ") + place(wardNo * 5 + 1)},
+                                                            {"wardCode", code},
+                                                            {"wardType", w % 3 == 0 ? "Xã" : "Phường"}}));
+        }
+        Json branches = Json::array();
+        std::snprintf(code, sizeof code, "%03d", districtNo + 1);
+        const std::string districtCode = code;
+        const std::string districtName = (d % 4 == 0 ? "Huyện " : "Quận ") + place(districtNo * 3 + 2);
+        if (p % 3 == 0 && d < 2) {
+          Json b = literalAnswer("lead/branch_item", {{"branchName", "Chi nhánh " + place(districtNo * 3 + 2)},
+                                                      {"branchCode", "CN" + districtCode},
+                                                      {"branchAddress", std::to_string(d + 1) + " Đường " + place(p) + ", " + districtName}});
+          branches.push_back(b);
+          provinceBranches.push_back(b);
+        }
+        districts.push_back(literalAnswer("lead/district_item", {{"districtName", districtName},
+                                                                 {"districtCode", districtCode},
+                                                                 {"districtType", d % 4 == 0 ? "Huyện" : "Quận"},
+                                                                 {"wardsInfos", std::move(wards)},
+                                                                 {"branchInfos", std::move(branches)}}));
+      }
+      std::snprintf(code, sizeof code, "%02d", p + 1);
+      provinces.push_back(literalAnswer("lead/province_item", {{"provinceName", "Tỉnh " + place(p)},
+                                                               {"provinceCode", code},
+                                                               {"provinceType", "Tỉnh"},
+                                                               {"districtsInfos", std::move(districts)},
+                                                               {"branchInfos", std::move(provinceBranches)}}));
+    }
+    return literalAnswer("lead/provinces_envelope", {{"provinceInfos", std::move(provinces)}});
+  }();
+  return tree;
+}
+
 Values searchNumbers(const std::string& range, const std::string& suffix) {
   Values lists;
   for (int len = 3; len <= 15; ++len) lists.emplace_back("vip" + std::to_string(len), Json::array());

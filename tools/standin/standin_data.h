@@ -11,6 +11,10 @@ namespace ekyc::standin {
 std::string demoName(const std::string& pid);
 std::string demoAddress(const std::string& pid);
 std::string demoSalesAgent(const std::string& code);  // "" when unknown
+// A province-tree answer of 63 provinces, 693 districts and 10,048 wards with
+// Vietnamese names (diacritics included), branches in every third province,
+// built from the item answers once and kept.
+const Json& largeProvinceTree();
 // The values "vip3" .. "vip15" of the search answer: lists of offered numbers
 // of each length ending in suffix, within range ("7-9").
 Values searchNumbers(const std::string& range, const std::string& suffix);

@@ -16,6 +16,12 @@ Answer json(int status, const Json& j) {
                 QByteArray::fromStdString(j.dump(-1, ' ', false, Json::error_handler_t::replace)), {}};
 }
 
+// The step-four case of a lead: the last digit of an ID number that begins
+// with "040"; '0' (the plain case) for any other lead, or without one.
+char stepFourCase(const StandinService::Lead* l) {
+  return l && l->pid.size() > 3 && l->pid.compare(0, 3, "040") == 0 ? l->pid.back() : '0';
+}
+
 std::string token() { return "jwt." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 std::string session() { return "otp-" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString(); }
 
@@ -100,7 +106,14 @@ QString StandinService::scenarioTable() {
       "  ...6  type \"SPECIAL\"                 others: session token, lastStep \"1\" (LEAD-09: \"2\")\n"
       "A wrong OTP code answers FAIL at HTTP 200.  Sales-agent codes: DAO001, DAO002.\n"
       "Special-number search by the ending typed: \"79\" only 7 and 9 digits, \"34\" 3 and 4 digits,\n"
-      "  \"000\" fees 0, 0.0, 1500000 and a text (\"886000\" is taken: FAIL), \"999\" FAIL; others by range.\n") +
+      "  \"000\" fees 0, 0.0, 1500000 and a text (\"886000\" is taken: FAIL), \"999\" FAIL; others by range.\n"
+      "Step four, for ID numbers beginning with 040, by their last digit:\n"
+      "  ...2  4.1 lead without gender, its own current address (Đà Nẵng), purpose CASH_FLOW\n"
+      "  ...3  4.1 lead whose address codes are not in the tree, gender \"2\", unknown purpose\n"
+      "  ...4  4.1 submission refused (FAIL at HTTP 200)\n"
+      "  ...5  4.1 lead data fail with HTTP 500\n"
+      "  ...6  province trees of 63 provinces and about 10,000 wards\n"
+      "  ...7  broken province trees (duplicate codes, empty names, missing districts)\n") +
          cardScenarioTable();
 }
 
@@ -223,12 +236,15 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
   }
   if (get && path == "user-api/static/province/find-all") {
     const bool hasBranch = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("hasBranch")) == "true";
-    Json tree = literalAnswer("lead/provinces");
+    // The tree follows the lead's step-four case when the call carries its token.
+    const char tc = stepFourCase(authorised(r));
+    Json tree = tc == '6' ? largeProvinceTree() : literalAnswer(tc == '7' ? "lead/provinces_broken" : "lead/provinces");
     if (hasBranch) {
       Json& provinces = tree["data"]["provinceInfos"];
       Json kept = Json::array();
       for (auto& p : provinces)
-        if (!p["branchInfos"].empty()) kept.push_back(std::move(p));
+        if (p.contains("branchInfos") && p["branchInfos"].is_array() && !p["branchInfos"].empty())
+          kept.push_back(std::move(p));
       provinces = std::move(kept);
     }
     return json(200, tree);
@@ -283,6 +299,7 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
     return answer(200, "lead/pid_liveness");
   }
   if (post && call == "additional/information") {
+    if (stepFourCase(l) == '4') return envelope(200, "FAIL", "LEAD-11", "Chưa cập nhật được thông tin bổ sung, vui lòng thử lại");
     const auto body = readBody(r);
     l->fourPointOne = body ? body->dump() : std::string();
     l->lastStep = "4-1";
@@ -303,7 +320,9 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
     return answer(200, "lead/dao_info", {{"name", name}, {"code", code.toStdString()}});
   }
   if (get && call == "get-lead") {
-    return answer(200, "lead/lead_info_41",
+    const char tc = stepFourCase(l);
+    if (tc == '5') return envelope(500, "FAIL", "INTERNAL", "Lỗi hệ thống");
+    return answer(200, tc == '2' ? "lead/lead_info_41_current_address" : tc == '3' ? "lead/lead_info_41_unknown_codes" : "lead/lead_info_41",
                   {{"id", l->id}, {"phone", l->phone}, {"pid", l->pid}, {"fullName", demoName(l->pid)}});
   }
   if (get && call == "leadInfo") {
