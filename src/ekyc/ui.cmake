@@ -28,7 +28,14 @@ set(EKYC_QML_FILES
   step_three/EKycStepThreeZoomInOutAnim.qml
   step_three/EKycStepThree.qml step_three/EKycStepThreeCardCamera.qml step_three/EKycStepThreeFrontCamera.qml
   step_three/EKycStepThreeBackCamera.qml step_three/EKycStepThreeCardReview.qml
-  step_three/EKycStepThreeFrontCameraReview.qml step_three/EKycStepThreeBackCameraReview.qml)
+  step_three/EKycStepThreeFrontCameraReview.qml step_three/EKycStepThreeBackCameraReview.qml
+  step_four/EKycStepFourPointOne.qml
+  step_four/components/EKycCheckMark.qml step_four/components/EKycCheckedButton.qml
+  step_four/components/EKycCheckedButtons.qml step_four/components/EKycChooseAddress.qml
+  step_four/components/EKycChooseAddressLoading.qml step_four/components/EKycChooseBranch.qml
+  step_four/components/EKycPickerError.qml step_four/components/EKycPickerLabel.qml
+  step_four/components/EKycPickerSelector.qml step_four/components/EKycSearchableList.qml
+  step_four/components/EKycStepFourTitleText.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
   assets/images/ic_radio.svg assets/images/ic_radio_active.svg
@@ -59,4 +66,6 @@ target_include_directories(ekyc_module PRIVATE
   "${CMAKE_CURRENT_SOURCE_DIR}/step_one"
   "${CMAKE_CURRENT_SOURCE_DIR}/ekyc_otp"
   "${CMAKE_CURRENT_SOURCE_DIR}/step_three"
-  "${CMAKE_CURRENT_SOURCE_DIR}/capture")
+  "${CMAKE_CURRENT_SOURCE_DIR}/capture"
+  "${CMAKE_CURRENT_SOURCE_DIR}/step_four"
+  "${CMAKE_CURRENT_SOURCE_DIR}/step_four/components")

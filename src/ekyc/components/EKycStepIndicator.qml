@@ -7,6 +7,8 @@ Column {
     id: root
     property int currentStep: 1
     signal backPressed()
+    // The back arrow's touch area (a page may keep it reachable under its loading overlay).
+    readonly property Item backControl: backMouse
 
     readonly property string title: {
         switch (root.currentStep) {
@@ -74,6 +76,7 @@ Column {
             sourceSize: Qt.size(24, 24)
             source: "../assets/images/ic_back.svg"
             EKycTapArea {
+                id: backMouse
                 objectName: "backArea"
                 name: "Quay lại"
                 onActivated: root.backPressed()

@@ -33,7 +33,7 @@ inline constexpr std::array<RouteEntry, 17> kRouteTable{{
      "step_three/EKycStepThreeLivenessInstruction.qml"},
     {"/step_three_front_camera_review", "EKycStepThreeFrontCameraReview", false, "step_three/EKycStepThreeFrontCameraReview.qml"},
     {"/step_three_back_camera_review", "EKycStepThreeBackCameraReview", false, "step_three/EKycStepThreeBackCameraReview.qml"},
-    {"/step_four_point_one", "EKycStepFourPointOne", false, nullptr},
+    {"/step_four_point_one", "EKycStepFourPointOne", false, "step_four/EKycStepFourPointOne.qml"},
     {"/step_four_point_two", "EKycStepFourPointTwo", false, nullptr},
     {"/ekyc_contract", "EKycContract", false, nullptr},
     {"/success_page", "EKycSuccess", false, nullptr},

@@ -1,6 +1,7 @@
 #include "ui/window_host.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,7 +42,9 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 // Holds back every key and text input while the loading overlay shows: the
 // overlay takes the taps, and typing must not reach the page under it either.
 // The keyboard focus stays where it is, so nothing on the page sees a focus
-// change (a field's check on leaving it, for one).
+// change (a field's check on leaving it, for one).  The system back action
+// (Escape on the desktop) only asks the overlay for the way out a page may
+// have named (LoadingOverlay::allowEscape).
 class OverlayKeyBlocker : public QObject {
 public:
   OverlayKeyBlocker(LoadingOverlay& overlay, QObject* parent) : QObject(parent), overlay_(overlay) {}
@@ -50,8 +53,13 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (overlay_.isVisible()) {
       switch (event->type()) {
+        case QEvent::KeyRelease: {
+          const int key = static_cast<QKeyEvent*>(event)->key();
+          if ((key == Qt::Key_Back || key == Qt::Key_Escape) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            overlay_.requestEscape();
+          return true;
+        }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::InputMethod:
           return true;
@@ -117,7 +125,12 @@ QQuickItem* WindowHost::topPage() {
 }
 
 QQuickItem* WindowHost::find(const QString& objectName) {
-  // Overlays above the pages first (dialogs, sheet), then the top page.
+  // Open popups first (full-screen lists, drop-down lists): they sit in the
+  // window's popup layer, beside the root item.
+  for (QQuickItem* layer : view_->contentItem()->childItems())
+    if (layer != root())
+      if (QQuickItem* found = findIn(layer, objectName)) return found;
+  // Overlays above the pages next (dialogs, sheet), then the top page.
   if (QQuickItem* r = root()) {
     const auto children = r->childItems();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -1,0 +1,14 @@
+import QtQuick
+import Ekyc
+
+// Section title of step four: one bold line in the theme colour.
+Text {
+    textFormat: Text.PlainText
+    color: Theme.primary
+    font.family: Theme.fontSemiBold
+    font.weight: Font.Bold
+    font.pixelSize: 14
+    wrapMode: Text.Wrap
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+}
