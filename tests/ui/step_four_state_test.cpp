@@ -78,9 +78,13 @@ protected:
     state().loadLeadInfo42();
     ASSERT_TRUE(waitUntil([&] { return state().isLoadedLeadInfo42() || state().leadInfo42LoadFailed(); }));
     ASSERT_TRUE(state().isLoadedLeadInfo42());
-    // The referral lookup started by the load.
-    waitUntil([&] { return requests("daoInfo") == lookupsBefore_ + (isLookedUp(state().daoNumber()) ? 1 : 0); }, 3000);
-    settle();
+    waitForLookup();
+  }
+  // The referral lookup (started by the load or by getDAO) has been answered:
+  // a code that is looked up always ends with a name or an error.
+  void waitForLookup() {
+    if (isLookedUp(state().daoNumber()))
+      ASSERT_TRUE(waitUntil([&] { return !state().daoName().isEmpty() || !state().daoError().isEmpty(); }));
   }
   static bool isLookedUp(const QString& code) { return code.size() >= 4 && code.size() <= 6; }
   int requests(const QByteArray& part) const {
@@ -119,7 +123,6 @@ protected:
   std::unique_ptr<RecordingNavigator> nav_;
   std::unique_ptr<RecordingNoticePresenter> notices_;
   RecordingAlerts alerts_;
-  int lookupsBefore_ = 0;
 };
 
 // ---- loading 4.1 ----
@@ -628,8 +631,7 @@ TEST_P(StepFourSuccess, SuccessEventsNameTheAccountAndTheReferralOnlyWhenItWasAc
   }
   state().setDaoNumber(QString::fromLatin1(c.daoNumber));
   state().getDAO();
-  waitUntil([&] { return requests("daoInfo") == (isLookedUp(state().daoNumber()) ? 1 : 0); }, 3000);
-  settle();
+  waitForLookup();
   server_.clearScenario();
   host_->clear();
   state().logEventEkycSuccess(QString::fromLatin1(c.accountNumber), QStringLiteral("TXN42"));

@@ -12,7 +12,8 @@ Rectangle {
     objectName: "stepFourPointOnePage"
     color: Theme.background
 
-    readonly property bool loaded: EKycStepFourNotifier.isLoadedLeadInfo41
+    // Bound once this page's load has started (see Component.onCompleted).
+    property bool loaded: false
     readonly property var request: EKycStepFourNotifier.fourPointOneRequestModel
     readonly property var leadData: EKycStepFourNotifier.leadInfoResponseModel41.data || ({})
 
@@ -28,6 +29,7 @@ Rectangle {
     Component.onCompleted: {
         EkycApp.overlay.showFor(page)
         EKycStepFourNotifier.loadLeadInfo41()
+        page.loaded = Qt.binding(() => EKycStepFourNotifier.isLoadedLeadInfo41)
         page.syncOverlay()
     }
 

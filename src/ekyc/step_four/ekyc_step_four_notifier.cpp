@@ -83,6 +83,11 @@ EKycStepFourNotifier::EKycStepFourNotifier(Services& services, QObject* parent) 
 }
 
 void EKycStepFourNotifier::notifyListeners() {
+  emitChanges();
+  emit changed();
+}
+
+void EKycStepFourNotifier::emitChanges() {
   const QMetaObject* mo = metaObject();
   for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
     const QMetaProperty p = mo->property(i);
@@ -93,7 +98,6 @@ void EKycStepFourNotifier::notifyListeners() {
     before = std::move(now);
     p.notifySignal().invoke(this, Qt::DirectConnection);
   }
-  emit changed();
 }
 
 QVariantMap EKycStepFourNotifier::fourPointOneRequestModelMap() const { return recordMap(m_fourPointOneRequestModel); }
@@ -251,6 +255,9 @@ void EKycStepFourNotifier::loadLeadInfo41() {
   const int load = ++load41_;
   m_isLoadedLeadInfo41 = false;
   m_leadInfo41LoadFailed = false;
+  // No rebuild, but a page opened again must not take the data of the last
+  // load for this one's.
+  emitChanges();
   QPointer<EKycStepFourNotifier> self(this);
   auto current = [self, load] { return self && self->load41_ == load; };
   const api::StepFourApi api(services_, this);
@@ -447,6 +454,7 @@ void EKycStepFourNotifier::loadLeadInfo42() {
   m_isReceiveAtCurrentAddressProvinceError = false;
   m_isReceiveAtCurrentAddressDistrictError = false;
   m_isReceiveAtCurrentAddressWardError = false;
+  emitChanges();
   QPointer<EKycStepFourNotifier> self(this);
   auto current = [self, load] { return self && self->load42_ == load; };
   const api::StepFourApi api(services_, this);

@@ -41,9 +41,6 @@ class EKycStepFourNotifier : public QObject {
   Q_PROPERTY(bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY currentFourPointOneAddressErrorChanged)
   Q_PROPERTY(bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY usePermantAddressAsCurrentAddressChanged)
   Q_PROPERTY(int selectedUsesIndex READ selectedUsesIndex NOTIFY selectedUsesIndexChanged)
-  Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY isLoadedLeadInfo41Changed)
-  // A call of the last 4.1 load failed; the page lets the customer leave.
-  Q_PROPERTY(bool leadInfo41LoadFailed READ leadInfo41LoadFailed NOTIFY leadInfo41LoadFailedChanged)
   // The records as maps of their fields (empty before the first load).
   Q_PROPERTY(QVariantMap fourPointOneRequestModel READ fourPointOneRequestModelMap NOTIFY fourPointOneRequestModelChanged)
   Q_PROPERTY(QVariantMap leadInfoResponseModel41 READ leadInfoResponseModel41Map NOTIFY leadInfoResponseModel41Changed)
@@ -59,8 +56,6 @@ class EKycStepFourNotifier : public QObject {
   Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError NOTIFY isReceiveAtCurrentAddressDistrictErrorChanged)
   Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY isReceiveAtCurrentAddressWardErrorChanged)
   Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError NOTIFY isReceiveAtCurrentAddressAddressErrorChanged)
-  Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY isLoadedLeadInfo42Changed)
-  Q_PROPERTY(bool leadInfo42LoadFailed READ leadInfo42LoadFailed NOTIFY leadInfo42LoadFailedChanged)
   Q_PROPERTY(bool shouldEnableUserNameRegisterIxo READ shouldEnableUserNameRegisterIxo NOTIFY shouldEnableUserNameRegisterIxoChanged)
   Q_PROPERTY(QString emailError READ emailError NOTIFY emailErrorChanged)
   Q_PROPERTY(QString usernameError READ usernameError NOTIFY usernameErrorChanged)
@@ -82,6 +77,13 @@ class EKycStepFourNotifier : public QObject {
   Q_PROPERTY(QVariantMap leadInfoResponseModel READ leadInfoResponseModelMap NOTIFY leadInfoResponseModelChanged)
   // ---- final OTP ----
   Q_PROPERTY(bool isLoadingRegisterOTP READ isLoadingRegisterOTP NOTIFY isLoadingRegisterOTPChanged)
+  // ---- loads (last: at a notification their signals follow those of the
+  // data they announce, so a page that switches on them sees the new data) ----
+  Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY isLoadedLeadInfo41Changed)
+  Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY isLoadedLeadInfo42Changed)
+  // A call of the last load failed; the page lets the customer leave.
+  Q_PROPERTY(bool leadInfo41LoadFailed READ leadInfo41LoadFailed NOTIFY leadInfo41LoadFailedChanged)
+  Q_PROPERTY(bool leadInfo42LoadFailed READ leadInfo42LoadFailed NOTIFY leadInfo42LoadFailedChanged)
 
 public:
   // Texts shown by this object.
@@ -302,6 +304,8 @@ private:
   // Emits the change signal of every property that differs from the last
   // notification, then changed().
   void notifyListeners();
+  // The change signals alone (bindings see the values; no rebuild).
+  void emitChanges();
   // A failed load call: the notice when the service client showed none.
   void loadFailed(const Error& error, bool& failedFlag);
   QVariantMap fourPointOneRequestModelMap() const;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Ekyc
 
 // Full-screen list page over the current page: a back row ("Quay lại"), a
@@ -13,7 +14,7 @@ Popup {
     // given list, or -1 when closed without a choice.
     property var whenClosed: null
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 360
