@@ -45,6 +45,7 @@ protected:
     ASSERT_TRUE(server_.start(options, &error)) << error.toStdString();
     ModuleSettings settings;
     settings.leadBaseUrlDev = server_.httpUrl().toString();
+    settings.allowPlainHttpToLoopback = true;
     scope_ = std::make_unique<TestServices>(Platform::Other, settings);
     AppConfigValues config;
     config.env = QStringLiteral("dev");
@@ -83,8 +84,9 @@ protected:
   // The referral lookup (started by the load or by getDAO) has been answered:
   // a code that is looked up always ends with a name or an error.
   void waitForLookup() {
-    if (isLookedUp(state().daoNumber()))
+    if (isLookedUp(state().daoNumber())) {
       ASSERT_TRUE(waitUntil([&] { return !state().daoName().isEmpty() || !state().daoError().isEmpty(); }));
+    }
   }
   static bool isLookedUp(const QString& code) { return code.size() >= 4 && code.size() <= 6; }
   int requests(const QByteArray& part) const {
