@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -60,6 +61,10 @@ bool imagesLoading(QQuickItem* item) {
 void Scene::open(const QString& route) { NavigatorHelper::pushNamed(route); }
 
 void Scene::tick(int ms) { clock.advance(ms); }
+
+QQuickItem* Scene::item(const QString& objectName) { return root.window().find(objectName); }
+
+void Scene::settle() { screens::settle(root); }
 
 ScreenStates::ScreenStates(const char* feature, std::initializer_list<ScreenState> rows) {
   auto& list = registry()[feature];
@@ -134,6 +139,14 @@ ShownState showState(const ScreenState& state, const ScreenSize& size, const Mod
   shown.clock = std::make_shared<platform::VirtualScheduler>();
   ModuleRoot::Options options;
   options.settings = settings;
+  // Requests are taken and never answered (their time limits run on the
+  // clock, which stands still); no host name is looked up.
+  shown.silentLead = std::make_unique<QTcpServer>();
+  if (shown.silentLead->listen(QHostAddress::LocalHost)) {
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(shown.silentLead->serverPort());
+    options.settings.leadBaseUrlDev = options.settings.leadBaseUrlPilot = options.settings.leadBaseUrlProd = url;
+    options.settings.allowPlainHttpToLoopback = true;
+  }
   options.parts = simulatedPlatformParts(shown.clock);
   options.size = size.size;
   options.softwareRendering = true;
@@ -144,7 +157,7 @@ ShownState showState(const ScreenState& state, const ScreenSize& size, const Mod
   Services& services = shown.root->services();
   services.config().setConfig(config);
   registrationUnderWay(services);
-  Scene scene{services, *shown.clock};
+  Scene scene{services, *shown.clock, *shown.root};
   settle(*shown.root);
   if (state.before) state.before(scene);
   if (!state.route.isEmpty()) scene.open(state.route);

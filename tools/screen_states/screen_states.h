@@ -16,7 +16,9 @@
 // state of its own, named after its route, opened with nothing prepared.
 #include <QSize>
 
+class QQuickItem;
 class QQuickWindow;
+class QTcpServer;
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -34,16 +36,24 @@ namespace ekyc::screens {
 
 // What a state's preparation works on: a fresh module whose clock stands
 // still (advance it with tick), over no service: states are set on the state
-// objects directly.
+// objects directly.  The lead service's address is a loopback port that takes
+// requests and never answers, so a page that loads stays on its loading state
+// and nothing leaves the machine.
 struct Scene {
   Services& services;
   platform::VirtualScheduler& clock;
+  ModuleRoot& root;
 
   template <typename T> T& state() { return services.states().get<T>(); }
   // Opens a page by its route name (NavigatorHelper::pushNamed).
   void open(const QString& route);
   // Lets time pass on the module's clock.
   void tick(int ms);
+  // A visible item of the window by its objectName (open lists and dialogs
+  // first, then the top page); null when there is none.
+  QQuickItem* item(const QString& objectName);
+  // Lets queued events run (a page just opened builds its parts).
+  void settle();
 };
 
 struct ScreenState {
@@ -80,9 +90,11 @@ const std::vector<ScreenSize>& screenSizes();
 // software-rendered, without animations.
 struct ShownState {
   std::shared_ptr<platform::VirtualScheduler> clock;
+  std::unique_ptr<QTcpServer> silentLead;  // the lead service that never answers
   std::unique_ptr<ModuleRoot> root;
 };
-// Builds a fresh module at `size` with `config` received from the host, puts
+// Builds a fresh module at `size` with `config` received from the host (and
+// the lead service's addresses of `settings` replaced by the silent port), puts
 // in the data of a registration under way (the register answer of step one),
 // then runs the state.  root->errors() tells whether the screens loaded.
 ShownState showState(const ScreenState& state, const ScreenSize& size, const ModuleSettings& settings,

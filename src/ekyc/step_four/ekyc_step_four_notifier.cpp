@@ -264,30 +264,7 @@ void EKycStepFourNotifier::loadLeadInfo41() {
   api.getLeadInfo41([this, current, api](Result<api::LeadInfoResponseModel41> lead) {
     if (!current()) return;
     if (!lead) return loadFailed(lead.error(), m_leadInfo41LoadFailed);
-    m_leadInfoResponseModel41 = std::move(lead).value();
-    const auto& d = m_leadInfoResponseModel41->data;
-    m_selectedUsesIndex = usesIndex(qs(d.uses));
-    m_usePermantAddressAsCurrentAddress = d.isUseCurAddress;
-    api::FourPointOneRequestModel r;
-    r.gender = d.gender;
-    r.isUSCitizen = false;  // never taken from the service
-    r.residentialProvince = d.residentialProvince;
-    r.residentialProvinceCode = d.residentialProvinceCode;
-    r.residentialDistrict = d.residentialDistrict;
-    r.residentialDistrictCode = d.residentialDistrictCode;
-    r.residentialWard = d.residentialWard;
-    r.residentialWardCode = d.residentialWardCode;
-    r.residentialAddress = d.residentialAddress;
-    r.isUseCurAddress = d.isUseCurAddress;
-    r.currentProvince = d.currentProvince;
-    r.currentDistrict = d.currentDistrict;
-    r.currentWard = d.currentWard;
-    r.currentProvinceCode = d.currentProvinceCode;
-    r.currentDistrictCode = d.currentDistrictCode;
-    r.currentWardCode = d.currentWardCode;
-    r.currentAddress = d.currentAddress;
-    r.uses = d.uses;
-    m_fourPointOneRequestModel = std::move(r);
+    takeLeadInfo41(std::move(lead).value());
     api.getProvinceNotHasBranch([this, current, api](Result<api::ProvinceResponseModel> all) {
       if (!current()) return;
       if (!all) return loadFailed(all.error(), m_leadInfo41LoadFailed);
@@ -301,6 +278,44 @@ void EKycStepFourNotifier::loadLeadInfo41() {
       });
     });
   });
+}
+
+void EKycStepFourNotifier::takeLeadInfo41(api::LeadInfoResponseModel41 lead) {
+  m_leadInfoResponseModel41 = std::move(lead);
+  const auto& d = m_leadInfoResponseModel41->data;
+  m_selectedUsesIndex = usesIndex(qs(d.uses));
+  m_usePermantAddressAsCurrentAddress = d.isUseCurAddress;
+  api::FourPointOneRequestModel r;
+  r.gender = d.gender;
+  r.isUSCitizen = false;  // never taken from the service
+  r.residentialProvince = d.residentialProvince;
+  r.residentialProvinceCode = d.residentialProvinceCode;
+  r.residentialDistrict = d.residentialDistrict;
+  r.residentialDistrictCode = d.residentialDistrictCode;
+  r.residentialWard = d.residentialWard;
+  r.residentialWardCode = d.residentialWardCode;
+  r.residentialAddress = d.residentialAddress;
+  r.isUseCurAddress = d.isUseCurAddress;
+  r.currentProvince = d.currentProvince;
+  r.currentDistrict = d.currentDistrict;
+  r.currentWard = d.currentWard;
+  r.currentProvinceCode = d.currentProvinceCode;
+  r.currentDistrictCode = d.currentDistrictCode;
+  r.currentWardCode = d.currentWardCode;
+  r.currentAddress = d.currentAddress;
+  r.uses = d.uses;
+  m_fourPointOneRequestModel = std::move(r);
+}
+
+void EKycStepFourNotifier::showLoadedLeadInfo41(api::LeadInfoResponseModel41 lead, ProvinceTree provinces,
+                                                ProvinceTree provincesWithBranch) {
+  ++load41_;  // the answers of a load still under way are dropped
+  m_leadInfo41LoadFailed = false;
+  takeLeadInfo41(std::move(lead));
+  m_provinceInfos = std::move(provinces);
+  m_provinceInfosHasBrannch = std::move(provincesWithBranch);
+  m_isLoadedLeadInfo41 = true;
+  notifyListeners();
 }
 
 bool EKycStepFourNotifier::validateFourPointOne() {

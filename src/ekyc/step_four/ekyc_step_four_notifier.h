@@ -188,6 +188,10 @@ public:
   // stays false).  A load started later makes the answers of an earlier one
   // be dropped.
   Q_INVOKABLE void loadLeadInfo41();
+  // Puts the answers of a 4.1 load in place as if that load had just ended
+  // (a load still under way is dropped): for tools that show page 4.1 with
+  // data of their own and no service behind it.
+  void showLoadedLeadInfo41(api::LeadInfoResponseModel41 lead, ProvinceTree provinces, ProvinceTree provincesWithBranch);
   // Gender, and the province, district and ward codes of the permanent
   // address (and of the current one when it is not the permanent one).
   Q_INVOKABLE bool validateFourPointOne();
@@ -306,6 +310,8 @@ private:
   void notifyListeners();
   // The change signals alone (bindings see the values; no rebuild).
   void emitChanges();
+  // The 4.1 lead data and the record 4.1 will send, filled from it.
+  void takeLeadInfo41(api::LeadInfoResponseModel41 lead);
   // A failed load call: the notice when the service client showed none.
   void loadFailed(const Error& error, bool& failedFlag);
   QVariantMap fourPointOneRequestModelMap() const;
