@@ -28,12 +28,14 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
 #include "shell/platform_parts.h"
+#include "helpers/navigator_helper.h"
 #include "shell/state_registry.h"
 #include "shared_folder.h"
 #include "standin_server.h"
 #include "demo_cards.h"
 #include "helpers/navigator_helper.h"
 #include "platform/simulated_camera.h"
+#include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_three/card_camera_page.h"
@@ -220,8 +222,9 @@ bool walkCardPages(ModuleRoot& root, const std::function<void(const QString&)>& 
 }
 
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
-// the stand-in's code, step two with a search and a choice, then step three's
-// card part.
+// the stand-in's code, step two with a search and a choice, step three's card
+// part and the face video, then page 4.1 (opened directly should the walk end
+// elsewhere) filled and submitted, which opens 4.2.
 int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
                  const QString& phone, const QString& code) {
   ui::UiServices& services = root.ui();
@@ -293,6 +296,33 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
 
   const demo::WalkHooks hooks{say, snap, waitUntil};
   if (!demo::faceVideoWalk(root, hooks)) return 1;
+
+  // Step four, page 4.1: the lead's additional information, then on to 4.2.
+  const QString fourPointOne = QStringLiteral("/step_four_point_one");
+  if (services.pageStack()->topRouteName() != fourPointOne) {
+    say(QStringLiteral("the walk did not reach 4.1 through the pages before it: it opens 4.1 directly"));
+    NavigatorHelper::pushNamed(fourPointOne);
+  }
+  auto& stepFour = root.services().states().get<EKycStepFourNotifier>();
+  if (!waitUntil([&] { return stepFour.isLoadedLeadInfo41() || stepFour.leadInfo41LoadFailed(); }) ||
+      !stepFour.isLoadedLeadInfo41()) {
+    say(QStringLiteral("page 4.1 could not load its data"));
+    snap(QStringLiteral("step_four_point_one_failed"));
+    return 1;
+  }
+  snap(QStringLiteral("step_four_point_one_loaded"));
+  say(QStringLiteral("user answers \"Nữ\", keeps the permanent address as the current one and chooses \"Nhận lương\""));
+  stepFour.chooseGender(QStringLiteral("1"));
+  stepFour.chooseUse(1);
+  snap(QStringLiteral("step_four_point_one_filled"));
+  say(QStringLiteral("user taps \"Tiếp tục\""));
+  stepFour.submitFourPointOne();
+  if (!waitUntil([&] { return services.pageStack()->topRouteName() == QLatin1String("/step_four_point_two") && !stepFour.isLoading(); })) {
+    say(QStringLiteral("page 4.2 did not open"));
+    snap(QStringLiteral("step_four_point_one_after_submit"));
+    return 1;
+  }
+  snap(QStringLiteral("step_four_point_two"));
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
   return failures == 0 ? 0 : 1;
