@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -1123,6 +1125,42 @@ TEST_F(ClientTest, HeaderValuesWithControlCharactersNeverReachTheWire) {
     EXPECT_TRUE(server_->requests().isEmpty());
   }
   server_->clearScenario();
+}
+
+}  // namespace
+}  // namespace ekyc::api
+
+namespace ekyc::api {
+namespace {
+
+// A module closed while a call is under way (its state objects first, then
+// the rest of its services): when the connection ends later, the call's
+// answer goes nowhere and the gone services (the clock of its time limits)
+// are not touched.
+TEST(ClientLifetime, CallerGoneBeforeTheAnswerTakesTheCallWithIt) {
+  QTcpServer silent;  // takes the request and never answers
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  ModuleSettings s;
+  s.leadBaseUrlDev = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+  s.allowPlainHttpToLoopback = true;
+  auto services = std::make_unique<testing::TestServices>(Platform::Other, s, testing::TestServices::Time::Real);
+  AppConfigValues v;
+  v.env = QStringLiteral("dev");
+  Services::current().config().setConfig(v);
+  auto caller = std::make_unique<QObject>();
+  bool answered = false;
+  ApiHelper(Services::current(), caller.get()).get(QStringLiteral("user-api/slow"), [&](auto) { answered = true; });
+  ASSERT_TRUE(silent.waitForNewConnection(5000));
+  QTcpSocket* peer = silent.nextPendingConnection();
+  ASSERT_NE(peer, nullptr);
+
+  caller.reset();
+  // The call is abandoned at once: the client closes its connection.
+  EXPECT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(5000));
+  services.reset();
+  peer->close();
+  QTest::qWait(100);
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace

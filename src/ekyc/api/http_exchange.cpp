@@ -94,6 +94,11 @@ public:
       : req_(std::move(request)), receiver_(std::move(receiver)), guarded_(guarded), done_(std::move(done)) {}
 
   void start() {
+    // A caller that goes away takes its exchange with it: nothing is
+    // delivered, and nothing of the services it came from (the clock of the
+    // time limits) is touched once they are gone, whenever the connection
+    // ends.  State objects, the callers, go before the rest of their services.
+    if (guarded_ && receiver_) connect(receiver_.data(), &QObject::destroyed, this, [this] { drop(); });
     EKYC_LOG(Debug) << req_.method.constData() << " " << where(req_.url).toStdString();
     if (!isAllowedUrl(req_.url, req_.allowPlainHttpToLoopback)) {
       failLater(ErrorKind::Refused, QStringLiteral("refused: only https (or http to loopback when allowed)"));
@@ -277,17 +282,30 @@ private:
     });
   }
 
-  void finish(ExchangeOutcome outcome) {
+  // Ends the exchange without an answer: timers cancelled, the request aborted.
+  void drop() {
     if (finished_) return;
     finished_ = true;
+    stop();
+    done_ = nullptr;
+    deleteLater();
+  }
+
+  void stop() {
     Scheduler& clock = *req_.scheduler;
     for (auto* id : {&deadlineTimer_, &sendTimer_, &readTimer_})
       if (*id) clock.cancel(std::exchange(*id, 0));
-    if (outcome.end == ExchangeEnd::TimedOut) EKYC_LOG(Warning) << "time-out: " << where(req_.url).toStdString();
     if (reply_) {
       reply_->disconnect(this);
       if (reply_->isRunning()) reply_->abort();
     }
+  }
+
+  void finish(ExchangeOutcome outcome) {
+    if (finished_) return;
+    finished_ = true;
+    stop();
+    if (outcome.end == ExchangeEnd::TimedOut) EKYC_LOG(Warning) << "time-out: " << where(req_.url).toStdString();
     deleteLater();
     // The answer is delivered on a later turn of the loop so that callers never
     // re-enter Qt Network from inside one of its signals.
