@@ -15,10 +15,11 @@
 // A page of the route table that no row opens is still covered: it gets a
 // state of its own, named after its route, opened with nothing prepared.
 #include <QSize>
+#include <QTcpServer>
 
 class QQuickItem;
 class QQuickWindow;
-class QTcpServer;
+
 #include <QString>
 #include <functional>
 #include <initializer_list>

@@ -35,9 +35,8 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: root.selectedTitle
-        elide: Text.ElideRight
-        wrapMode: Text.NoWrap
-        maximumLineCount: 1
+        // Long entries wrap (the box grows) rather than being cut short.
+        wrapMode: Text.Wrap
     }
     Image {
         id: arrow

@@ -62,6 +62,7 @@ Rectangle {
     // A tap outside the controls removes the keyboard focus.
     MouseArea {
         anchors.fill: parent
+        Accessible.ignored: true
         onClicked: page.forceActiveFocus()
     }
 
@@ -86,6 +87,7 @@ Rectangle {
         MouseArea {
             width: flick.width
             height: Math.max(flick.height, column.implicitHeight + 32)
+            Accessible.ignored: true
             onClicked: page.forceActiveFocus()
         }
 
@@ -104,7 +106,7 @@ Rectangle {
                 color: Theme.textDark
                 font.family: Theme.fontSemiBold
                 font.weight: Font.Bold
-                font.pixelSize: 18
+                font.pixelSize: Theme.sp(18)
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
                 Accessible.name: "4.1 Thông tin bổ sung"
@@ -130,7 +132,7 @@ Rectangle {
                 text: "Vui lòng nhập trường này"
                 color: Theme.error
                 font.family: Theme.fontRegular
-                font.pixelSize: 12
+                font.pixelSize: Theme.sp(12)
                 wrapMode: Text.Wrap
             }
             EKycMediumText {
@@ -245,8 +247,7 @@ Rectangle {
                 width: parent.width
                 entries: EKycStepFourNotifier.usesChoices
                 selectedIndex: EKycStepFourNotifier.selectedUsesIndex
-                Accessible.role: Accessible.ComboBox
-                Accessible.name: "Mục đích sử dụng tài khoản Tarvel: " + selectedTitle
+                accessibleName: "Mục đích sử dụng tài khoản Tarvel"
                 onChosen: (index) => {
                     if (index !== undefined && index !== null)
                         EKycStepFourNotifier.chooseUse(index)

@@ -41,10 +41,10 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.name
-            color: root.selected ? Theme.primary : Theme.textDark
+            color: root.selected ? Theme.primaryText : Theme.textDark
             font.family: Theme.fontMedium
             font.weight: Font.Medium
-            font.pixelSize: 14
+            font.pixelSize: Theme.sp(14)
         }
     }
     MouseArea {

@@ -106,8 +106,7 @@ Column {
         hintText: "Nhập địa chỉ chi tiết"
         maxLength: 70
         hasError: root.detailError
-        Accessible.role: Accessible.EditableText
-        Accessible.name: "Địa chỉ chi tiết"
+        accessibleName: "Địa chỉ chi tiết"
         onEdited: (text) => root.detailEdited(text)
         Connections {
             target: detailBox.input

@@ -37,7 +37,6 @@ Column {
         width: root.width
         enabled: false
         hintText: "Đang tải..."
-        Accessible.role: Accessible.EditableText
-        Accessible.name: "Địa chỉ chi tiết"
+        accessibleName: "Địa chỉ chi tiết"
     }
 }

@@ -9,6 +9,6 @@ Text {
     text: shown ? "Vui lòng nhập trường này" : " "
     color: Theme.error
     font.family: Theme.fontRegular
-    font.pixelSize: 12
+    font.pixelSize: Theme.sp(12)
     wrapMode: Text.Wrap
 }

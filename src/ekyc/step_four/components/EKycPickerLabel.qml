@@ -7,6 +7,6 @@ Text {
     color: Theme.textDark
     font.family: Theme.fontMedium
     font.weight: Font.Medium
-    font.pixelSize: 13
+    font.pixelSize: Theme.sp(13)
     wrapMode: Text.Wrap
 }

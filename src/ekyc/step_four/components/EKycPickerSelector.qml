@@ -32,9 +32,7 @@ Rectangle {
         color: Theme.textDark
         font.family: Theme.fontMedium
         font.weight: Font.Medium
-        font.pixelSize: 14
-        elide: Text.ElideRight
-        maximumLineCount: 2
+        font.pixelSize: Theme.sp(14)
         wrapMode: Text.Wrap
     }
     Image {

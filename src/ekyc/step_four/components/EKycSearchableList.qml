@@ -63,6 +63,7 @@ Popup {
         // A tap outside the search box ends the typing.
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             onClicked: page.forceActiveFocus()
         }
 
@@ -98,7 +99,7 @@ Popup {
                         color: Theme.textDark
                         font.family: Theme.fontSemiBold
                         font.weight: Font.DemiBold
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.sp(16)
                     }
                 }
                 MouseArea {
@@ -112,8 +113,7 @@ Popup {
                 x: Theme.margin
                 width: parent.width - 2 * Theme.margin
                 hintText: "Tìm kiếm"
-                Accessible.role: Accessible.EditableText
-                Accessible.name: "Tìm kiếm"
+                accessibleName: "Tìm kiếm"
                 onEdited: (text) => rows.query = text
             }
         }
@@ -153,7 +153,7 @@ Popup {
                     color: Theme.textDark
                     font.family: Theme.fontMedium
                     font.weight: Font.Medium
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.sp(15)
                     wrapMode: Text.Wrap
                 }
                 Rectangle {
