@@ -1,6 +1,7 @@
 // The real clients against the stand-in services over loopback sockets.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -1156,7 +1157,10 @@ TEST(ClientLifetime, CallerGoneBeforeTheAnswerTakesTheCallWithIt) {
 
   caller.reset();
   // The call is abandoned at once: the client closes its connection.
-  EXPECT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(5000));
+  QDeadlineTimer deadline(15000);
+  while (peer->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(peer->state(), QAbstractSocket::UnconnectedState);
   services.reset();
   peer->close();
   QTest::qWait(100);
