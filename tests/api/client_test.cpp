@@ -1144,23 +1144,30 @@ TEST(ClientLifetime, CallerGoneBeforeTheAnswerTakesTheCallWithIt) {
   ModuleSettings s;
   s.leadBaseUrlDev = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
   s.allowPlainHttpToLoopback = true;
-  auto services = std::make_unique<testing::TestServices>(Platform::Other, s, testing::TestServices::Time::Real);
+  auto services = std::make_unique<testing::TestServices>(Platform::Other, s);
   AppConfigValues v;
   v.env = QStringLiteral("dev");
   Services::current().config().setConfig(v);
   auto caller = std::make_unique<QObject>();
   bool answered = false;
+  const std::size_t timersBefore = services->clock.pendingCount();
   ApiHelper(Services::current(), caller.get()).get(QStringLiteral("user-api/slow"), [&](auto) { answered = true; });
+  ASSERT_GT(services->clock.pendingCount(), timersBefore) << "the call's time limits run on the services' clock";
   ASSERT_TRUE(silent.waitForNewConnection(5000));
   QTcpSocket* peer = silent.nextPendingConnection();
   ASSERT_NE(peer, nullptr);
 
   caller.reset();
-  // The call is abandoned at once: the client closes its connection.
-  QDeadlineTimer deadline(15000);
-  while (peer->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  EXPECT_EQ(peer->state(), QAbstractSocket::UnconnectedState);
+  // The call is abandoned at once: its time limits leave the clock (they
+  // would otherwise be cancelled on a clock already gone when the connection
+  // ends after the services).  Qt's network thread may keep the connection
+  // open for reuse, so the test does not wait for it to close; an answer
+  // arriving now goes nowhere.
+  EXPECT_EQ(services->clock.pendingCount(), timersBefore);
+  peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+  peer->flush();
+  QTest::qWait(300);
+  EXPECT_FALSE(answered);
   services.reset();
   peer->close();
   QTest::qWait(100);
