@@ -30,6 +30,7 @@ set(EKYC_QML_FILES
   step_three/EKycStepThreeBackCamera.qml step_three/EKycStepThreeCardReview.qml
   step_three/EKycStepThreeFrontCameraReview.qml step_three/EKycStepThreeBackCameraReview.qml
   step_four/EKycStepFourPointOne.qml
+  capture/CaptureLiveness.qml
   step_four/components/EKycCheckMark.qml step_four/components/EKycCheckedButton.qml
   step_four/components/EKycCheckedButtons.qml step_four/components/EKycChooseAddress.qml
   step_four/components/EKycChooseAddressLoading.qml step_four/components/EKycChooseBranch.qml
@@ -44,7 +45,8 @@ set(EKYC_QML_ASSETS
   assets/images/ic_switch_camera.svg assets/images/ic_x.svg assets/images/liveness_face_bg.svg
   assets/images/liveness_instruction_face.svg assets/images/zoom_in_zoom_out.svg
   assets/images/camera_temp.svg assets/images/ic_capture.svg assets/images/ic_step_three_cccd.svg
-  assets/images/ic_switch_camera_dark.svg)
+  assets/images/ic_switch_camera_dark.svg
+  assets/images/ic_capture_disabled.svg assets/images/bg_liveness_msg.svg assets/images/ic_liveness_avatar_1.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

@@ -7,16 +7,14 @@
 
 #include "bridge/value_qt.h"
 #include "capture/face_video_camera.h"
-#include "face_pictures.h"
+#include "face_page_fixture.h"
 #include "helpers/navigator_helper.h"
 #include "platform/audio_player.h"
 #include "platform/simulated_camera.h"
-#include "shared_folder.h"
 #include "shell/state_registry.h"
 #include "standin_service.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/liveness_recording.h"
-#include "ui_fixture.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -34,15 +32,7 @@ const QString kPrecheck = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_f
 
 QString sound(const char* name) { return QStringLiteral("assets/sounds/") + QLatin1String(name); }
 
-// The pictures are made once per test binary (the detector finds the faces).
-const FacePictures* pictures(std::string* why) {
-  static std::string error;
-  static const std::optional<FacePictures> made = FacePictures::load(ekyc_shared::folder(), &error);
-  if (why) *why = error;
-  return made ? &*made : nullptr;
-}
-
-class LivenessPageTest : public PageTest {
+class LivenessPageTest : public FacePageTest {
 protected:
   void SetUp() override {
     std::string why;
@@ -53,13 +43,7 @@ protected:
     submitStepOne(QStringLiteral("0912345677"), QStringLiteral("012345678901"));
     ASSERT_TRUE(waitUntil([&] { return services().data().getValue().has_value(); }));
     settle();
-    // The device's cameras, as the module's start asks for them.
-    services().cameras().availableCameras([this](platform::CameraListResult r) {
-      if (!r.failed) services().session().cameras = r.cameras;
-    });
-    clock_->runDue();
-    settle();
-    ASSERT_EQ(services().session().cameras.size(), 2u);
+    takeDeviceCameras();
     show(FaceScene::NoFace);
   }
 
@@ -73,13 +57,10 @@ protected:
   }
   QList<int> states_;
   QStringList messages_;
-  platform::SimulatedScene& frontCamera() {
-    return static_cast<platform::SimulatedCameraService&>(services().cameras()).scene("1");
-  }
   const QStringList& played() {
     return static_cast<platform::SimulatedAudioPlayerFactory&>(services().audioPlayers()).log().played;
   }
-  void show(FaceScene scene) { frontCamera().showPicture(pictures(nullptr)->make(scene)); }
+  ekyc_sdk::FaceValidation* engine() const override { return recording_ ? recording_->camera()->engine() : nullptr; }
 
   // Opens the face video page (from the instruction page when asked) and
   // waits until the engine takes frames and the reset has run.
@@ -95,10 +76,7 @@ protected:
     settle();
     recording_ = need(QStringLiteral("livenessPage"))->findChild<LivenessRecording*>();
     ASSERT_NE(recording_, nullptr);
-    ekyc_sdk::FaceValidation* engine = recording_->camera()->engine();
-    ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return engine->startupFinished(); }, 60000));
-    ASSERT_TRUE(engine->isReady()) << "face detection model did not load";
+    awaitEngine();
     run(700);
     ASSERT_EQ(state().captureButtonState(), State::kWaiting);
     ASSERT_TRUE(recording_->camera()->isCameraInitialized());
@@ -122,29 +100,14 @@ protected:
         return;
       }
   }
-  // Moves the clock in camera-frame steps; whatever the engine takes is
-  // analysed (and its verdicts delivered) before time moves on.
-  void run(int ms) {
-    for (int t = 0; t < ms; t += 33) {
-      clock_->advance(std::min(33, ms - t));
-      settle();
-      ekyc_sdk::FaceValidation* engine = recording_ ? recording_->camera()->engine() : nullptr;
-      if (engine) {
-        ASSERT_TRUE(waitUntil([&] { return !engine->isDetecting() && !engine->isRecog(); }, 30000));
-      }
-      settle();
-    }
-  }
   // Runs until the page's state is s (at most ms of virtual time).
   bool runUntilState(int s, int ms) {
-    for (int t = 0; t < ms && state().captureButtonState() != s; t += 100) run(100);
-    return state().captureButtonState() == s;
+    return runUntil([&] { return state().captureButtonState() == s; }, ms);
   }
   // Shows a scene and runs until the message is the given one.
   bool showUntilMessage(FaceScene scene, const QString& message, int ms = 4000) {
     show(scene);
-    for (int t = 0; t < ms && state().livenessMessage() != message; t += 100) run(100);
-    return state().livenessMessage() == message;
+    return runUntil([&] { return state().livenessMessage() == message; }, ms);
   }
   QStringList precheckData() {
     QStringList out;

@@ -7,14 +7,9 @@
 // of its own here.  The simulated
 // front camera shows the frontal portrait when the shared portraits are
 // there (else it faces an empty wall).
-#include <QTextStream>
-#include <algorithm>
-
-#include "face_pictures.h"
+#include "face_cameras.h"
 #include "helpers/dialogs.h"
-#include "platform/simulated_camera.h"
 #include "screen_states.h"
-#include "shared_folder.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/liveness_recording.h"
 
@@ -22,36 +17,6 @@ namespace ekyc::screens {
 namespace {
 
 using State = EKycStepThreeLivenessNotifier;
-
-const QImage& frontalFace() {
-  static const QImage picture = [] {
-    std::string error;
-    const auto pictures = demo_pictures::FacePictures::load(ekyc_shared::folder(), &error);
-    if (!pictures) {
-      QTextStream(stderr) << "face video states without a face: " << QString::fromStdString(error) << "\n";
-      return QImage();
-    }
-    return pictures->make(demo_pictures::FaceScene::Frontal);
-  }();
-  return picture;
-}
-
-// The device's cameras (the first `count` of the usual pair), as the
-// module's start takes them, the front one facing the customer.
-std::function<void(Scene&)> cameras(int count = 2) {
-  return [count](Scene& s) {
-    s.services.cameras().availableCameras([&s, count](platform::CameraListResult r) {
-      if (r.failed) return;
-      r.cameras.resize(std::min<std::size_t>(r.cameras.size(), static_cast<std::size_t>(count)));
-      s.services.session().cameras = r.cameras;
-    });
-    s.clock.runDue();
-    if (auto* simulated = dynamic_cast<platform::SimulatedCameraService*>(&s.services.cameras())) {
-      if (frontalFace().isNull()) simulated->scene("1").showNothing();
-      else simulated->scene("1").showPicture(frontalFace());
-    }
-  };
-}
 
 // Once the page has started and run its reset (camera open, waiting for a
 // face): the state number and text its rules would set, and the dialogs.
@@ -70,34 +35,34 @@ const ScreenStates kStates(
     "step_three",
     {
         {.name = "liveness_instruction", .route = "/step_three_liveeness_instruction"},
-        {.name = "liveness_waiting", .route = kPage, .before = cameras(), .after = showing(State::kWaiting)},
+        {.name = "liveness_waiting", .route = kPage, .before = faceCameras(), .after = showing(State::kWaiting)},
         {.name = "liveness_mask",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kWaiting, QStringLiteral("Hãy bỏ khẩu trang"))},
         {.name = "liveness_countdown",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kCountdown, LivenessRecording::kValidFace)},
         {.name = "liveness_recording",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kRecording, QStringLiteral("Quay sang trái"))},
         {.name = "liveness_uploading",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kUploading, LivenessRecording::kProcessing)},
         {.name = "liveness_rejected",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kInactive, LivenessRecording::kProcessing,
                           {LivenessRecording::videoErrorDialog(QStringLiteral(
                               "Khuôn mặt trong video không khớp với ảnh trên giấy tờ, vui lòng quay lại"))})},
         {.name = "liveness_attempts_dialog",
          .route = kPage,
-         .before = cameras(),
+         .before = faceCameras(),
          .after = showing(State::kInactive, LivenessRecording::kProcessing, {LivenessRecording::attemptsDialog()})},
-        {.name = "liveness_no_camera", .route = kPage, .before = cameras(0), .after = showing(State::kWaiting)},
+        {.name = "liveness_no_camera", .route = kPage, .before = faceCameras(0), .after = showing(State::kWaiting)},
     });
 
 }  // namespace

@@ -356,6 +356,17 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
   return envelope(404, "FAIL", "NOT_FOUND", "Không tìm thấy");
 }
 
+std::optional<Answer> StandinService::faceVerdict() {
+  if (faceVerdicts_.isEmpty()) return std::nullopt;
+  switch (faceVerdicts_.takeFirst()) {
+    case FaceVerdict::Accept: return std::nullopt;
+    case FaceVerdict::Refuse:
+      return json(200, literalAnswer("partner/refused", {{"statusCode", 3}, {"message", "Face is not live"}}));
+    case FaceVerdict::WithoutStatusCode: return json(200, literalAnswer("partner/face_without_status"));
+  }
+  return std::nullopt;
+}
+
 Answer StandinService::partner(const RecordedRequest& r, const QByteArray& path, const QByteArray& query) {
   auto refused = [](int http, int statusCode, const char* message) {
     return json(http, literalAnswer("partner/refused", {{"statusCode", statusCode}, {"message", message}}));
@@ -366,14 +377,25 @@ Answer StandinService::partner(const RecordedRequest& r, const QByteArray& path,
   const QUrlQuery q(QString::fromUtf8(query));
   const auto part = firstPart(r);
   if (path == "rest/v1/services/liveness") {
-    if (!part || part->name != "filename" || !isJpeg(part->content)) return refused(200, 2, "Invalid face image");
+    if (q.queryItemValue(QStringLiteral("action")) != QLatin1String("verify") ||
+        q.queryItemValue(QStringLiteral("sourceType")) != QLatin1String("CardService"))
+      return refused(400, 3, "Unknown liveness action");
+    if (!part || part->name != "filename" || part->fileName != "liveness_card.jpeg" || !isJpeg(part->content))
+      return refused(200, 2, "Invalid face image");
+    if (auto judged = faceVerdict()) return *judged;
     return json(200, literalAnswer("partner/face_image"));
   }
   if (path != "rest/v1/services/parse") return refused(404, 404, "Not found");
   const QString type = q.queryItemValue(QStringLiteral("parseType"));
   if (type == "RegisterFaceId") {
+    // The face id type is always in the path, empty when the host set none.
+    if (!q.hasQueryItem(QStringLiteral("faceIdType"))) return refused(400, 3, "Missing faceIdType");
     if (!part || part->name != "video" || !isVideo(part->content)) return refused(200, 2, "Invalid video");
-    return json(200, literalAnswer("partner/face_video", {{"faceId", "FACE-" + std::to_string(serial_++)}}));
+    if (auto judged = faceVerdict()) return *judged;
+    return json(200, literalAnswer("partner/face_video", {{"faceId", "FACE-" + std::to_string(serial_++)},
+                                                          {"faceIdType", q.queryItemValue(QStringLiteral("faceIdType"),
+                                                                                          QUrl::FullyDecoded)
+                                                                             .toStdString()}}));
   }
   if (type == "LegalIdFront" || type == "LegalIdBack") {
     if (!part || part->name != "image" || !isJpeg(part->content)) return refused(200, 2, "Invalid card image");

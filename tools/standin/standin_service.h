@@ -30,6 +30,12 @@ public:
   static std::optional<VideoVerdict> videoVerdictFromName(const std::string& name);
   std::string otpCode() const { return otp_; }
 
+  // How the next partner face uploads (face image or face video) are judged,
+  // in order; once the list is used up they are accepted.  A request whose
+  // file part is missing or of the wrong kind is refused whatever the list says.
+  enum class FaceVerdict { Accept, Refuse /* statusCode 3 */, WithoutStatusCode };
+  void setFaceVerdicts(QList<FaceVerdict> verdicts) { faceVerdicts_ = std::move(verdicts); }
+
   // Human-readable list of the phone-number scenarios (for --help and docs).
   static QString scenarioTable();
 
@@ -44,6 +50,7 @@ public:
 private:
   Answer lead(const RecordedRequest& r, const QByteArray& path, const QByteArray& query);
   Answer partner(const RecordedRequest& r, const QByteArray& path, const QByteArray& query);
+  std::optional<Answer> faceVerdict();  // nullopt: accepted
   Lead* authorised(const RecordedRequest& r);
 
   std::string otp_ = "123456";
@@ -52,6 +59,7 @@ private:
   QHash<QString, QString> sessions_;        // OTP session -> phone (pending leads)
   QHash<QString, Lead> pending_;            // by phone, before the OTP check
   QList<VideoVerdict> videoVerdicts_;
+  QList<FaceVerdict> faceVerdicts_;
   int nextId_ = 1000;
   int serial_ = 1;
 };

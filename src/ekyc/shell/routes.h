@@ -37,7 +37,7 @@ inline constexpr std::array<RouteEntry, 17> kRouteTable{{
     {"/step_four_point_two", "EKycStepFourPointTwo", false, nullptr},
     {"/ekyc_contract", "EKycContract", false, nullptr},
     {"/success_page", "EKycSuccess", false, nullptr},
-    {"/capture_liveness", "CaptureLiveness", true, nullptr},
+    {"/capture_liveness", "CaptureLiveness", true, "capture/CaptureLiveness.qml"},
     {"/ekyc_card_gift", "EKycCardGiftInfo", false, nullptr},
 }};
 

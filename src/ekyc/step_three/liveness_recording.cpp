@@ -71,6 +71,7 @@ LivenessRecording::LivenessRecording(Services& services, QObject* parent)
       services_(services),
       notifier_(services.states().get<EKycStepThreeLivenessNotifier>()),
       camera_(std::make_unique<FaceVideoCamera>(services, FaceVideoCamera::Options{1, true})),
+      recording_(services.scheduler()),
       messageThrottler_(1000, services.scheduler()),
       stateThrottler_(300, services.scheduler()),
       stepMessageThrottler_(1000, services.scheduler()) {
@@ -83,7 +84,7 @@ LivenessRecording::~LivenessRecording() {
   messageThrottler_.dispose();
   stateThrottler_.dispose();
   stepMessageThrottler_.dispose();
-  cancel(recordTimer_);
+  recording_.cancel();
   cancel(countDownTimer_);
   cancel(startTimer_);
   cancel(resetTimer_);
@@ -129,9 +130,8 @@ void LivenessRecording::resetState() {
     notifier_.clearData();
     setMessage(camera_->cameraCount() == 0 ? kNoCameraOnDevice : kPutFaceInFrame);
     setState(State::kWaiting);
-    cancel(recordTimer_);
+    recording_.reset();
     cancel(countDownTimer_);
-    recordSecondsLeft_ = kRecordSeconds;
     countDown_ = kCountDownFrom;
     emit changed();
   });
@@ -199,18 +199,7 @@ void LivenessRecording::startVideoRecording() {
 void LivenessRecording::startTimer() {
   livenessStep_ = -1;
   emit changed();
-  cancel(recordTimer_);
-  recordTimer_ = services_.scheduler().setInterval(
-      [this] {
-        if (recordSecondsLeft_ != 0) {
-          --recordSecondsLeft_;
-          emit changed();
-          return;
-        }
-        cancel(recordTimer_);
-        finishRecording();
-      },
-      1000);
+  recording_.start([this] { emit changed(); }, [this] { finishRecording(); });
 }
 
 void LivenessRecording::finishRecording() {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "capture/face_video_camera.h"
+#include "capture/recording_countdown.h"
 #include "helpers/dialogs.h"
 #include "helpers/throttler.h"
 #include "platform/audio_player.h"
@@ -57,7 +58,7 @@ public:
 
   static constexpr int kStartDelayMs = 300;
   static constexpr int kCountDownFrom = 3;
-  static constexpr int kRecordSeconds = 7;
+  static constexpr int kRecordSeconds = RecordingCountdown::kRecordSeconds;
   static constexpr int kAttemptsLimit = 3;
 
   // What a liveness verdict shows, reports and says.
@@ -83,7 +84,7 @@ public:
 
   FaceVideoCamera* camera() const { return camera_.get(); }
   int countDown() const { return countDown_; }
-  int recordSecondsLeft() const { return recordSecondsLeft_; }
+  int recordSecondsLeft() const { return recording_.secondsLeft(); }
   int livenessStep() const { return livenessStep_; }
   int livenessErrorCount() const { return livenessErrorCount_; }
   const QString& lastPlayedSound() const { return lastPlayedSound_; }
@@ -132,11 +133,10 @@ private:
   int livenessErrorCount_ = 0;
   int livenessStep_ = 0;
   int countDown_ = kCountDownFrom;
-  int recordSecondsLeft_ = kRecordSeconds;
   bool started_ = false;
   bool accepted_ = false;  // the video was accepted: no verdict is acted on any more
   platform::Scheduler::TimerId countDownTimer_ = 0;  // _timer_3_secondCountDown
-  platform::Scheduler::TimerId recordTimer_ = 0;     // _timer
+  RecordingCountdown recording_;  // _timer and recordSecondsLeft
   platform::Scheduler::TimerId startTimer_ = 0;
   platform::Scheduler::TimerId resetTimer_ = 0;
   Throttler messageThrottler_;
