@@ -37,13 +37,13 @@ std::function<void(Scene&)> showing(int captureState, const char* textKey) {
 }
 
 const ScreenStates kStates(
-    "capture",
+    "capture_liveness",
     {
         {.name = "capture_liveness_waiting",
          .route = kPage,
          .before = partner("vi"),
          .after = showing(State::kWaitingForFace, "capture_liveness_put_face_into_frame")},
-        {.name = "capture_liveness_mask",
+        {.name = "capture_liveness_sunglasses",
          .route = kPage,
          .before = partner("vi"),
          .after = showing(State::kWaitingForFace, "capture_liveness_take_off_sunglasses")},

@@ -2,7 +2,7 @@ import QtQuick
 import Ekyc
 
 // The partner face capture.  Layers from the back: the camera preview; the
-// face frame; at the bottom the recording time, the capture control and the
+// face frame, centred; at the bottom the recording time, the capture control and the
 // camera switch; at the top the close button and the guidance panel.
 Rectangle {
     id: page
@@ -30,8 +30,8 @@ Rectangle {
 
     Image {
         objectName: "faceFrame"
-        x: 0
-        y: 0
+        // Centred like the engine's capture frame (173 points off the top and the bottom).
+        anchors.centerIn: parent
         width: page.width
         height: width * 440 / 360
         sourceSize: Qt.size(360, 440)
@@ -84,12 +84,17 @@ Rectangle {
                     sourceSize: Qt.size(160, 160)
                     Accessible.ignored: true
                 }
-                EKycSpinner {
-                    objectName: "captureSpinner"
-                    anchors.centerIn: parent
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "#99000000"
                     visible: page.captureState === 4
-                    size: 44
-                    color: "white"
+                    EKycSpinner {
+                        objectName: "captureSpinner"
+                        anchors.centerIn: parent
+                        size: 44
+                        color: "white"
+                    }
                 }
                 EKycTapArea {
                     objectName: "captureTap"
@@ -110,6 +115,12 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 44
                     height: 44
+                    // A dark disc keeps the white icon visible on any picture.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "#99000000"
+                    }
                     Image {
                         anchors.centerIn: parent
                         width: 24
@@ -141,7 +152,7 @@ Rectangle {
             objectName: "closeButton"
             width: 60
             height: 60
-            x: -18  // the 24-point cross lines up with the panel's edge
+            x: Math.max(-18, -top.x)  // the 24-point cross lines up with the panel's edge, on screen
             Image {
                 anchors.centerIn: parent
                 width: 24
