@@ -1,5 +1,8 @@
 #include "demo_host.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "bridge/host_channels.h"
 #include "bridge/standard_codec.h"
 
@@ -38,7 +41,12 @@ void DemoHost::send(const std::string& channel, platform::Bytes message, Reply r
 
 void DemoHost::sendSetConfig(const QString& json) {
   ++seen_;
-  print_(QStringLiteral("host -> module  config/set_config %1").arg(json.simplified()));
+  // The partner tokens are not printed.
+  QJsonObject shown = QJsonDocument::fromJson(json.toUtf8()).object();
+  for (const char* key : {"hux_token_key", "hux_xcsrf_token"})
+    if (shown.contains(QLatin1String(key))) shown.insert(QLatin1String(key), QStringLiteral("***"));
+  print_(QStringLiteral("host -> module  config/set_config %1")
+             .arg(shown.isEmpty() ? json.simplified() : QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact))));
   const auto bytes = bridge::codec::encodeMethodCall({"set_config", bridge::Value(json.toStdString())});
   channels_.deliver(bridge::kConfigChannel, bytes, [this](std::optional<bridge::Bytes> envelope) {
     if (!envelope) {

@@ -24,6 +24,7 @@
 
 #include "demo_host.h"
 #include "face_video_walk.h"
+#include "partner_face_walk.h"
 #include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
@@ -226,7 +227,7 @@ bool walkCardPages(ModuleRoot& root, const std::function<void(const QString&)>& 
 // part and the face video, then page 4.1 (opened directly should the walk end
 // elsewhere) filled and submitted, which opens 4.2.
 int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
-                 const QString& phone, const QString& code) {
+                 const QString& phone, const QString& code, const QString& partnerUrl) {
   ui::UiServices& services = root.ui();
   ui::WindowHost& host = root.window();
   int shot = 0;
@@ -323,6 +324,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
     return 1;
   }
   snap(QStringLiteral("step_four_point_two"));
+  if (!partnerUrl.isEmpty() && !demo::partnerFaceWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
   return failures == 0 ? 0 : 1;
@@ -421,7 +423,7 @@ int main(int argc, char** argv) {
     const QString outDir = parser.value(QStringLiteral("out"));
     QDir().mkpath(outDir);
     return headlessWalk(root, demoHost, config, outDir, parser.value(QStringLiteral("phone")),
-                        parser.value(QStringLiteral("otp")));
+                        parser.value(QStringLiteral("otp")), standin ? standin->httpsUrl().toString() : QString());
   }
   // Window mode: a panel of host messages beside the module; the simulated
   // host configures the module once the splash is up and the user takes over.

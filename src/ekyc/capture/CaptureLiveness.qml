@@ -153,6 +153,13 @@ Rectangle {
             width: 60
             height: 60
             x: Math.max(-18, -top.x)  // the 24-point cross lines up with the panel's edge, on screen
+            Rectangle {
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                radius: width / 2
+                color: "#99000000"
+            }
             Image {
                 anchors.centerIn: parent
                 width: 24
