@@ -26,11 +26,12 @@ set(EKYC_QML_FILES
   step_three/EKycStepThreeLivenessInstruction.qml step_three/EKycLivenessInstructionAnim.qml
   step_three/EKycStepThreeLiveness.qml step_three/EKycStepThreeRecordingButton.qml
   step_three/EKycStepThreeZoomInOutAnim.qml
-  step_three/EKycStepThree.qml step_three/EKycStepThreeCardCamera.qml step_three/EKycStepThreeFrontCamera.qml
+  step_three/EKycStepThree.qml step_three/CardCameraLayout.qml step_three/EKycStepThreeCardCamera.qml step_three/EKycStepThreeFrontCamera.qml
   step_three/EKycStepThreeBackCamera.qml step_three/EKycStepThreeCardReview.qml
   step_three/EKycStepThreeFrontCameraReview.qml step_three/EKycStepThreeBackCameraReview.qml
   step_four/EKycStepFourPointOne.qml
   capture/CaptureLiveness.qml
+  capture/CaptureIDCamera.qml capture/CaptureFrontID.qml capture/CaptureBackID.qml
   step_four/components/EKycCheckMark.qml step_four/components/EKycCheckedButton.qml
   step_four/components/EKycCheckedButtons.qml step_four/components/EKycChooseAddress.qml
   step_four/components/EKycChooseAddressLoading.qml step_four/components/EKycChooseBranch.qml
@@ -46,7 +47,8 @@ set(EKYC_QML_ASSETS
   assets/images/liveness_instruction_face.svg assets/images/zoom_in_zoom_out.svg
   assets/images/camera_temp.svg assets/images/ic_capture.svg assets/images/ic_step_three_cccd.svg
   assets/images/ic_switch_camera_dark.svg
-  assets/images/ic_capture_disabled.svg assets/images/bg_liveness_msg.svg assets/images/ic_liveness_avatar_1.svg)
+  assets/images/ic_capture_disabled.svg assets/images/bg_liveness_msg.svg assets/images/ic_liveness_avatar_1.svg
+  assets/images/ic_back_capture.svg assets/images/ic_capture_green.svg assets/images/ic_switch_camera_white.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

@@ -73,3 +73,30 @@ TEST(LivenessCaptureResult, AnswerThatIsNoJsonObjectBecomesTheErrorObject) {
     EXPECT_EQ(m["liveness"]["video"], "/tmp/v.mp4") << c.name;
   }
 }
+
+// The ID-card pages write "liveness" before "screen_id"; the back's message
+// carries the front's file and answer beside its own.
+TEST(IdCardCaptureResult, FrontAndBackMessagesKeysInOrderAnswersEmbedded) {
+  const Json front = Json::parse(R"({"statusCode": 0, "cifNo": "77", "errorType": ""})");
+  const Json back = Json::parse(R"({"statusMessage": "Ảnh mờ", "statusCode": 3})");
+  const Json first = Json::parse(
+      ekyc::capture::frontCaptureResultMessage(QStringLiteral("/c/front.jpg"), front).toStdString());
+  const Json second = Json::parse(ekyc::capture::backCaptureResultMessage(QStringLiteral("/c/front.jpg"), front,
+                                                                         QStringLiteral("/c/back.jpg"), back)
+                                      .toStdString());
+  for (const Json* m : {&first, &second}) {
+    EXPECT_EQ(keysOf(*m), (std::vector<std::string>{"capture", "liveness", "screen_id", "data"}));
+    EXPECT_EQ(keysOf((*m)["capture"]), (std::vector<std::string>{"front", "back"}));
+    EXPECT_EQ((*m)["liveness"], Json::parse(R"({"video": "", "image": ""})"));
+    EXPECT_EQ(keysOf((*m)["data"]), (std::vector<std::string>{"front", "back", "liveness"}));
+    EXPECT_TRUE((*m)["data"]["liveness"].is_null());
+    EXPECT_EQ(keysOf((*m)["data"]["front"]), (std::vector<std::string>{"statusCode", "cifNo", "errorType"}));
+  }
+  EXPECT_EQ(first["screen_id"], "/capture_front_id");
+  EXPECT_EQ(first["capture"], Json::parse(R"({"front": "/c/front.jpg", "back": ""})"));
+  EXPECT_TRUE(first["data"]["back"].is_null());
+  EXPECT_EQ(second["screen_id"], "/capture_back_id");
+  EXPECT_EQ(second["capture"], Json::parse(R"({"front": "/c/front.jpg", "back": "/c/back.jpg"})"));
+  EXPECT_EQ(second["data"]["back"], back);
+  EXPECT_EQ(keysOf(second["data"]["back"]), (std::vector<std::string>{"statusMessage", "statusCode"}));
+}

@@ -20,6 +20,7 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
     MethodResult answer;
     bool stored;
     std::optional<QString> url, token, csrf;
+    bool allowPlainHttpToLoopback = false;
   } cases[] = {
       {"all three", MethodResult::success(Value(R"({"hux_url": "https://p/", "hux_token_key": "tk-1234", "hux_xcsrf_token": "cs-1234"})")),
        true, QStringLiteral("https://p/"), QStringLiteral("tk-1234"), QStringLiteral("cs-1234")},
@@ -47,6 +48,17 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
        false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
       {"answer nested too deep", MethodResult::success(Value(R"({"hux_url": "https://p/", "x": )" + std::string(300, '[') + std::string(300, ']') + "}")),
        false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
+      // The tokens only ever go to an https address; plain http only to loopback in tests.
+      {"http address", MethodResult::success(Value(R"({"hux_url": "http://p/", "hux_token_key": "tk-1234"})")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
+      {"http loopback outside tests", MethodResult::success(Value(R"({"hux_url": "http://127.0.0.1:8080/", "hux_token_key": "tk-1234"})")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
+      {"http loopback in tests", MethodResult::success(Value(R"({"hux_url": "http://127.0.0.1:8080/", "hux_token_key": "tk-1234"})")),
+       true, QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("tk-1234"), std::nullopt, true},
+      {"http elsewhere in tests", MethodResult::success(Value(R"({"hux_url": "http://p.example/", "hux_token_key": "tk-1234"})")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt, true},
+      {"no scheme", MethodResult::success(Value(R"({"hux_url": "p.example/api/", "hux_token_key": "tk-1234"})")),
+       false, QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt},
   };
   for (const auto& c : cases) {
     TestServices scope;
@@ -54,7 +66,8 @@ TEST(PartnerConfig, InitChannelAnswerStoresTheThreeValuesOrNothing) {
     scope->config().setConfigHux(QStringLiteral("old-url"), QStringLiteral("old-token"), std::nullopt);
     host.answer("init_channel", c.answer);
     std::optional<bool> stored;
-    bridge::requestPartnerConfig(scope->channels(), scope->config(), 16 * 1024, [&](bool s) { stored = s; });
+    bridge::requestPartnerConfig(scope->channels(), scope->config(), 16 * 1024, c.allowPlainHttpToLoopback,
+                                 [&](bool s) { stored = s; });
     ASSERT_EQ(host.callNames(), std::vector<std::string>{"init_channel/set_config"}) << c.name;
     EXPECT_TRUE(host.calls()[0].argument.isNull()) << c.name;
     EXPECT_EQ(stored, c.stored) << c.name;

@@ -374,6 +374,7 @@ Answer StandinService::partner(const RecordedRequest& r, const QByteArray& path,
   if (r.method != "POST") return refused(404, 404, "Not found");
   if (r.header("TokenKey") != partnerToken_ || r.header("x-csrf-token").isEmpty())
     return refused(401, 401, "Unauthorized");
+  if (r.header("ChannelType") != "Web") return refused(400, 400, "Unknown channel type");
   const QUrlQuery q(QString::fromUtf8(query));
   const auto part = firstPart(r);
   if (path == "rest/v1/services/liveness") {
@@ -398,8 +399,18 @@ Answer StandinService::partner(const RecordedRequest& r, const QByteArray& path,
                                                                              .toStdString()}}));
   }
   if (type == "LegalIdFront" || type == "LegalIdBack") {
-    if (!part || part->name != "image" || !isJpeg(part->content)) return refused(200, 2, "Invalid card image");
-    return json(200, literalAnswer(type == "LegalIdFront" ? "partner/front" : "partner/back"));
+    // "&sourceType=" is only ever "CardService" (the "OPEN_CARD" flow).
+    if (q.hasQueryItem(QStringLiteral("sourceType")) && q.queryItemValue(QStringLiteral("sourceType")) != "CardService")
+      return refused(400, 400, "Unknown source type");
+    const bool front = type == "LegalIdFront";
+    if (!part || part->name != "image" || part->fileName != (front ? "front.jpeg" : "back.jpeg") ||
+        !isJpeg(part->content))
+      return refused(200, 2, "Invalid card image");
+    // The face id type the host configured picks a refusal or an answer without "statusCode".
+    const QString faceIdType = q.queryItemValue(QStringLiteral("faceIdType"));
+    if (faceIdType == (front ? "REFUSE_FRONT" : "REFUSE_BACK")) return refused(200, 3, "Card image not accepted");
+    if (faceIdType == "NO_STATUS") return json(200, literalAnswer("partner/no_status"));
+    return json(200, literalAnswer(front ? "partner/front" : "partner/back"));
   }
   return refused(400, 3, "Unknown parse type");
 }

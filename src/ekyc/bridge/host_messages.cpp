@@ -1,8 +1,10 @@
 #include "bridge/host_messages.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <optional>
 
+#include "api/http_exchange.h"
 #include "api/models/json_reader.h"
 #include "bridge/host_channels.h"
 #include "bridge/host_config.h"
@@ -13,10 +15,10 @@
 namespace ekyc::bridge {
 
 void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t maxBytes,
-                          std::function<void(bool)> done) {
+                          bool allowPlainHttpToLoopback, std::function<void(bool)> done) {
   QPointer<AppConfig> target(&config);
   channels.invoke(kInitChannel, "set_config", Value(),
-                  [target, maxBytes, done = std::move(done)](const MethodResult& r) {
+                  [target, maxBytes, allowPlainHttpToLoopback, done = std::move(done)](const MethodResult& r) {
     auto finish = [&done](bool stored) {
       if (done) done(stored);
     };
@@ -34,6 +36,11 @@ void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t
       settings = readPartnerSettings(*text, maxBytes);
     } catch (const api::ReadError& e) {
       EKYC_LOG(Warning) << "init_channel: answer refused: " << e.what();
+      return finish(false);
+    }
+    if (settings.url &&
+        !api::detail::isAllowedUrl(QUrl(QString::fromStdString(*settings.url)), allowPlainHttpToLoopback)) {
+      EKYC_LOG(Warning) << "init_channel: answer refused: \"hux_url\" is not an https address";
       return finish(false);
     }
     for (const std::string& key : settings.ignored)

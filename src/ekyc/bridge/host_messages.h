@@ -20,11 +20,14 @@ class HostChannels;
 // object of at most maxBytes (the services' answer cap) whose "hux_url",
 // "hux_token_key" and "hux_xcsrf_token" are texts or absent (absent stores an
 // absent value); they go to config.setConfigHux.  A token that cannot be sent
-// as a header value is logged and stored as absent.  Any other answer, an
-// error or no handler is logged and changes nothing.  done (optional) gets
-// whether the values were stored.
+// as a header value is logged and stored as absent.  An "hux_url" that is
+// not https (plain http to a loopback address only when
+// allowPlainHttpToLoopback, as in tests) refuses the whole answer, so the
+// tokens never go to such an address.  Any refused answer, an error or no
+// handler is logged (never with the tokens) and changes nothing.  done
+// (optional) gets whether the values were stored.
 void requestPartnerConfig(HostChannels& channels, AppConfig& config, std::size_t maxBytes,
-                          std::function<void(bool stored)> done = {});
+                          bool allowPlainHttpToLoopback = false, std::function<void(bool stored)> done = {});
 
 // Sends the partner capture result ("close_capture" on "close") without
 // waiting; when the host answers the text "true", the module asks to be

@@ -25,7 +25,7 @@ inline constexpr std::array<RouteEntry, 17> kRouteTable{{
     {"/step_one", "EKycStepOne", true, "step_one/EKycStepOne.qml"},
     {"/step_two", "EKycStepTwo", false, "step_two/EKycStepTwo.qml"},
     {"/step_three", "EKycStepThree", false, "step_three/EKycStepThree.qml"},
-    {"/capture_front_id", "CaptureFrontID", true, nullptr},
+    {"/capture_front_id", "CaptureFrontID", true, "capture/CaptureFrontID.qml"},
     {"/step_three_back_camera", "EKycStepThreeBackCamera", false, "step_three/EKycStepThreeBackCamera.qml"},
     {"/step_three_front_camera", "EKycStepThreeFrontCamera", false, "step_three/EKycStepThreeFrontCamera.qml"},
     {"/step_three_liveness", "EKycStepThreeLiveness", false, "step_three/EKycStepThreeLiveness.qml"},

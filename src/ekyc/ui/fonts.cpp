@@ -40,9 +40,10 @@ bool installFonts() {
   } else {
     found = true;
   }
-  // The three names select one family; the pages set the weight (regular,
-  // medium, semi-bold) beside the name.
-  for (const char* name : {"svn_gilroy", "svn_gilroy_medium", "svn_gilroy_semibold"})
+  // The names select one family; the pages set the weight (regular, medium,
+  // semi-bold) beside the name.  "sf_pro_medium" and "roboto_medium" are the
+  // partner capture titles' fonts on iOS and elsewhere.
+  for (const char* name : {"svn_gilroy", "svn_gilroy_medium", "svn_gilroy_semibold", "sf_pro_medium", "roboto_medium"})
     QFont::insertSubstitution(QString::fromLatin1(name), family);
   return found;
 }

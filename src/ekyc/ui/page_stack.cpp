@@ -65,6 +65,16 @@ void PageStack::pushPage(const QString& qmlFile) {
   emit changed();
 }
 
+void PageStack::replacePage(const QString& qmlFile) {
+  if (entries_.empty()) return pushPage(qmlFile);
+  const QString url = pageUrl(qmlFile);
+  auto closed = std::move(entries_.back().onClosed);
+  entries_.back() = {QString(), url, {}};
+  emit replaceRequested(url, {});
+  emit changed();
+  if (closed) closed();
+}
+
 void PageStack::popUntil(const QString& name) {
   int count = 0;
   for (int i = depth() - 1; i > 0 && entries_[static_cast<size_t>(i)].routeName != name; --i) ++count;

@@ -55,6 +55,8 @@ public:
   // Opens a page of the QML module that has no route name (qmlFile relative to
   // the module, e.g. "step_two/FeeDetailModal.qml"); the history is not touched.
   Q_INVOKABLE void pushPage(const QString& qmlFile);
+  // Replaces the top page by such a page; the history is not touched.
+  Q_INVOKABLE void replacePage(const QString& qmlFile);
 
 signals:
   void changed();
