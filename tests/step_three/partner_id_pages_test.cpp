@@ -345,17 +345,20 @@ TEST_F(PartnerIdPagesTest, TextsAndVerdictsInTheConfiguredLanguage) {
 }
 
 // Back arrows: the front closes the module (on iOS only when the host
-// agrees), the back returns to the front page.
+// agrees), also on the system back action; the back returns to the front page.
 TEST_F(PartnerIdPagesTest, BackArrowOfTheFrontClosesTheModulePerPlatform) {
   const struct {
     const char* name;
     Platform platform;
     std::optional<std::string> closeReply;  // iOS asks the host first
     bool dismissed;
+    bool systemBack = false;
   } cases[] = {
       {"Android: at once", Platform::Android, std::nullopt, true},
       {"iOS: host agrees", Platform::IOS, "true", true},
       {"iOS: host declines", Platform::IOS, "false", false},
+      {"Android: system back", Platform::Android, std::nullopt, true, true},
+      {"iOS: system back", Platform::IOS, "true", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,7 +368,10 @@ TEST_F(PartnerIdPagesTest, BackArrowOfTheFrontClosesTheModulePerPlatform) {
     openFront();
     show(C::invalid_background);
     press();
-    tapItem(QStringLiteral("backArea"));
+    if (c.systemBack)
+      app_->pageStack()->systemBack();  // what the window does on the system back action
+    else
+      tapItem(QStringLiteral("backArea"));
     settle();
     const std::vector<std::string> names = fakeHost_->callNames();
     const bool asked = std::find(names.begin(), names.end(), "close/close") != names.end();

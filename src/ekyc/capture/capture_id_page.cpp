@@ -54,6 +54,16 @@ void CaptureIDPage::componentComplete() {
     emit verdictShown();
   });
   capture_->start(front ? services.session().cameras : services.states().get<CaptureBackIDNotifier>().cameras());
+  if (front) {
+    // The system back action runs the back handler (the closing sequence);
+    // once the page has left, it goes on as usual.
+    QPointer<CaptureIDPage> self(this);
+    ui_->pageStack()->setSystemBackHandler(this, [self] {
+      if (!self || self->left_) return false;
+      self->back();
+      return true;
+    });
+  }
   if (front)
     bridge::requestPartnerConfig(services.channels(), services.config(), std::size_t(services.settings().maxResponseBytes),
                                  services.settings().allowPlainHttpToLoopback);

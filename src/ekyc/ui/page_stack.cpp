@@ -56,7 +56,15 @@ void PageStack::pop() {
   popCount(1);
 }
 
-void PageStack::systemBack() { pop(); }
+void PageStack::systemBack() {
+  if (backOwner_ && backHandler_ && backHandler_()) return;
+  pop();
+}
+
+void PageStack::setSystemBackHandler(QObject* owner, std::function<bool()> handler) {
+  backOwner_ = owner;
+  backHandler_ = std::move(handler);
+}
 
 void PageStack::pushPage(const QString& qmlFile) {
   const QString url = pageUrl(qmlFile);

@@ -4,6 +4,7 @@
 // StackView to push, replace or pop pages; covered pages stay alive and keep
 // their state.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,8 +51,13 @@ public:
   // Screen url of the top page (tests).
   QString topUrl() const { return entries_.empty() ? QString() : entries_.back().url; }
 
-  // The system back action closed the top page (not recorded in the history).
+  // The system back action: the page's own handler when one is set and takes
+  // it, else the top page closes (not recorded in the history).
   Q_INVOKABLE void systemBack();
+  // A page that runs its own back handler on the system back action (the
+  // partner front capture).  handler returns whether it took the action; it
+  // is forgotten when owner is destroyed or another handler is set.
+  void setSystemBackHandler(QObject* owner, std::function<bool()> handler);
   // Opens a page of the QML module that has no route name (qmlFile relative to
   // the module, e.g. "step_two/FeeDetailModal.qml"); the history is not touched.
   Q_INVOKABLE void pushPage(const QString& qmlFile);
@@ -74,6 +80,8 @@ private:
   void pushEntry(const QString& name, std::function<void()> onClosed);
   void popCount(int count);
   std::vector<Entry> entries_;
+  QPointer<QObject> backOwner_;
+  std::function<bool()> backHandler_;
 };
 
 }  // namespace ekyc::ui
