@@ -34,7 +34,13 @@ void DemoHost::send(const std::string& channel, platform::Bytes message, Reply r
   if (channel == bridge::kCloseChannel) {
     answer = bridge::Value("true");
   } else if (channel == bridge::kInitChannel) {
-    answer = bridge::Value(R"({"hux_url": "", "hux_token_key": "", "hux_xcsrf_token": ""})");
+    answer = partnerUrl_.isEmpty()
+                 ? bridge::Value(R"({"hux_url": "", "hux_token_key": "", "hux_xcsrf_token": ""})")
+                 : bridge::Value(QJsonDocument(QJsonObject{{QStringLiteral("hux_url"), partnerUrl_},
+                                                           {QStringLiteral("hux_token_key"), QStringLiteral("demo-partner-token")},
+                                                           {QStringLiteral("hux_xcsrf_token"), QStringLiteral("demo-csrf-token")}})
+                                     .toJson(QJsonDocument::Compact)
+                                     .toStdString());
   }
   reply(bridge::codec::encodeSuccessEnvelope(answer));
 }

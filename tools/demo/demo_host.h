@@ -25,12 +25,16 @@ public:
   void sendSetConfig(const QString& json);
   // Host -> module: the system back action.
   void sendBack();
+  // What the host answers on "init_channel": the partner service at url
+  // with the stand-in's tokens (empty texts until set).
+  void setPartnerSettings(const QString& url) { partnerUrl_ = url; }
   int messagesSeen() const { return seen_; }
 
 private:
   bridge::HostChannels& channels_;
   Printer print_;
   int seen_ = 0;
+  QString partnerUrl_;
 };
 
 }  // namespace ekyc::demo

@@ -25,6 +25,7 @@
 #include "demo_host.h"
 #include "face_video_walk.h"
 #include "partner_face_walk.h"
+#include "partner_id_walk.h"
 #include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
@@ -324,6 +325,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
     return 1;
   }
   snap(QStringLiteral("step_four_point_two"));
+  if (!partnerUrl.isEmpty() && !demo::partnerIdWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   if (!partnerUrl.isEmpty() && !demo::partnerFaceWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
   say(QStringLiteral("%1 host messages; PNG files in %2").arg(demoHost.messagesSeen()).arg(outDir));
