@@ -72,6 +72,9 @@ CaptureLivenessRecording::CaptureLivenessRecording(Services& services, QObject* 
       notifier_(services.states().get<CaptureLivenessNotifier>()),
       camera_(std::make_unique<FaceVideoCamera>(services, FaceVideoCamera::Options{1, false})),
       recording_(services.scheduler()),
+      startTimer_(services.scheduler()),
+      resetTimer_(services.scheduler()),
+      retryTimer_(services.scheduler()),
       messageThrottler_(1000, services.scheduler()),
       stateThrottler_(300, services.scheduler()),
       stepMessageThrottler_(1000, services.scheduler()) {
@@ -89,9 +92,9 @@ void CaptureLivenessRecording::stopEverything() {
   stateThrottler_.dispose();
   stepMessageThrottler_.dispose();
   recording_.cancel();
-  cancel(startTimer_);
-  cancel(resetTimer_);
-  cancel(retryTimer_);
+  startTimer_.cancel();
+  resetTimer_.cancel();
+  retryTimer_.cancel();
 }
 
 bool CaptureLivenessRecording::english() const {
@@ -102,15 +105,6 @@ int CaptureLivenessRecording::state() const { return notifier_.captureButtonStat
 void CaptureLivenessRecording::setState(int s) { notifier_.setSaptureButtonState(s); }
 void CaptureLivenessRecording::setMessage(const QString& t) { notifier_.setLivenessMessage(t); }
 
-void CaptureLivenessRecording::cancel(platform::Scheduler::TimerId& timer) {
-  if (timer) services_.scheduler().cancel(timer);
-  timer = 0;
-}
-
-platform::Scheduler::TimerId CaptureLivenessRecording::after(int ms, std::function<void()> action) {
-  return services_.scheduler().setTimeout(std::move(action), ms);
-}
-
 void CaptureLivenessRecording::start(double screenWidth, double screenHeight) {
   if (started_) return;
   started_ = true;
@@ -120,16 +114,11 @@ void CaptureLivenessRecording::start(double screenWidth, double screenHeight) {
       [this](const std::vector<ekyc_sdk::Detection>&, const ekyc_sdk::RgbImage& image, bool isValid, std::string_view,
              std::string_view, double percent) { onFaceDetectionCallback(image, isValid, percent); },
       [this](bool, std::string_view name, std::string_view) { onFaceLivenessCallback(name); });
-  startTimer_ = after(kStartDelayMs, [this] {
-    startTimer_ = 0;
-    resetState();
-  });
+  startTimer_.start(kStartDelayMs, [this] { resetState(); });
 }
 
 void CaptureLivenessRecording::resetState() {
-  cancel(resetTimer_);
-  resetTimer_ = after(kStartDelayMs, [this] {
-    resetTimer_ = 0;
+  resetTimer_.start(kStartDelayMs, [this] {
     if (closing_) return;
     livenessStep_ = 0;
     camera_->setUpCamera();
@@ -237,13 +226,7 @@ void CaptureLivenessRecording::sendResult(const QString& videoPath, const QStrin
                                     [self, attemptOver](const std::optional<QString>& reply) {
                                       if (self) self->onHostReply(reply, attemptOver);
                                     });
-  if (attemptOver) {
-    cancel(retryTimer_);
-    retryTimer_ = after(kRetryDelayMs, [this] {
-      retryTimer_ = 0;
-      resetState();
-    });
-  }
+  if (attemptOver) scheduleNewAttempt();
 }
 
 void CaptureLivenessRecording::onHostReply(const std::optional<QString>& reply, bool attemptOver) {
@@ -260,11 +243,11 @@ void CaptureLivenessRecording::onHostReply(const std::optional<QString>& reply, 
   // A new attempt is already on its way when nothing was uploaded; otherwise
   // only "false" starts one, and any other reply leaves the page as it is.
   if (attemptOver || reply != QLatin1String("false")) return;
-  cancel(retryTimer_);
-  retryTimer_ = after(kRetryDelayMs, [this] {
-    retryTimer_ = 0;
-    resetState();
-  });
+  scheduleNewAttempt();
+}
+
+void CaptureLivenessRecording::scheduleNewAttempt() {
+  retryTimer_.start(kRetryDelayMs, [this] { resetState(); });
 }
 
 void CaptureLivenessRecording::close() {

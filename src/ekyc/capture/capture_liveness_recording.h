@@ -30,7 +30,7 @@
 #include "capture/face_video_camera.h"
 #include "capture/recording_countdown.h"
 #include "helpers/throttler.h"
-#include "platform/scheduler.h"
+#include "helpers/timeout.h"
 
 namespace ekyc {
 
@@ -105,8 +105,8 @@ private:
   int state() const;
   void setState(int state);
   void setMessage(const QString& text);
-  void cancel(platform::Scheduler::TimerId& timer);
-  platform::Scheduler::TimerId after(int ms, std::function<void()> action);
+  // A new attempt: the reset 300 ms from now.
+  void scheduleNewAttempt();
 
   Services& services_;
   CaptureLivenessNotifier& notifier_;
@@ -116,9 +116,9 @@ private:
   bool started_ = false;
   bool startingRecording_ = false;
   bool closing_ = false;
-  platform::Scheduler::TimerId startTimer_ = 0;
-  platform::Scheduler::TimerId resetTimer_ = 0;
-  platform::Scheduler::TimerId retryTimer_ = 0;
+  Timeout startTimer_;
+  Timeout resetTimer_;
+  Timeout retryTimer_;
   Throttler messageThrottler_;
   Throttler stateThrottler_;
   Throttler stepMessageThrottler_;

@@ -72,6 +72,8 @@ LivenessRecording::LivenessRecording(Services& services, QObject* parent)
       notifier_(services.states().get<EKycStepThreeLivenessNotifier>()),
       camera_(std::make_unique<FaceVideoCamera>(services, FaceVideoCamera::Options{1, true})),
       recording_(services.scheduler()),
+      startTimer_(services.scheduler()),
+      resetTimer_(services.scheduler()),
       messageThrottler_(1000, services.scheduler()),
       stateThrottler_(300, services.scheduler()),
       stepMessageThrottler_(1000, services.scheduler()) {
@@ -86,8 +88,8 @@ LivenessRecording::~LivenessRecording() {
   stepMessageThrottler_.dispose();
   recording_.cancel();
   cancel(countDownTimer_);
-  cancel(startTimer_);
-  cancel(resetTimer_);
+  startTimer_.cancel();
+  resetTimer_.cancel();
   audio_.reset();
   camera_.reset();
 }
@@ -101,10 +103,6 @@ void LivenessRecording::cancel(platform::Scheduler::TimerId& timer) {
   timer = 0;
 }
 
-platform::Scheduler::TimerId LivenessRecording::after(int ms, std::function<void()> action) {
-  return services_.scheduler().setTimeout(std::move(action), ms);
-}
-
 void LivenessRecording::start(double screenWidth, double screenHeight) {
   if (started_) return;
   started_ = true;
@@ -115,16 +113,11 @@ void LivenessRecording::start(double screenWidth, double screenHeight) {
       [this](const std::vector<ekyc_sdk::Detection>&, const ekyc_sdk::RgbImage&, bool isValid, std::string_view,
              std::string_view, double percent) { onFaceDetectionCallback(isValid, percent); },
       [this](bool isValid, std::string_view name, std::string_view) { onFaceLivenessCallback(isValid, name); });
-  startTimer_ = after(kStartDelayMs, [this] {
-    startTimer_ = 0;
-    resetState();
-  });
+  startTimer_.start(kStartDelayMs, [this] { resetState(); });
 }
 
 void LivenessRecording::resetState() {
-  cancel(resetTimer_);
-  resetTimer_ = after(kStartDelayMs, [this] {
-    resetTimer_ = 0;
+  resetTimer_.start(kStartDelayMs, [this] {
     livenessStep_ = 0;
     camera_->setUpCamera();
     notifier_.clearData();

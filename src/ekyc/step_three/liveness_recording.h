@@ -20,6 +20,7 @@
 #include "capture/recording_countdown.h"
 #include "helpers/dialogs.h"
 #include "helpers/throttler.h"
+#include "helpers/timeout.h"
 #include "platform/audio_player.h"
 #include "platform/scheduler.h"
 
@@ -123,7 +124,6 @@ private:
   void setState(int state);
   void setMessage(const QString& text);
   void cancel(platform::Scheduler::TimerId& timer);
-  platform::Scheduler::TimerId after(int ms, std::function<void()> action);
 
   Services& services_;
   EKycStepThreeLivenessNotifier& notifier_;
@@ -137,8 +137,8 @@ private:
   bool accepted_ = false;  // the video was accepted: no verdict is acted on any more
   platform::Scheduler::TimerId countDownTimer_ = 0;  // _timer_3_secondCountDown
   RecordingCountdown recording_;  // _timer and recordSecondsLeft
-  platform::Scheduler::TimerId startTimer_ = 0;
-  platform::Scheduler::TimerId resetTimer_ = 0;
+  Timeout startTimer_;
+  Timeout resetTimer_;
   Throttler messageThrottler_;
   Throttler stateThrottler_;
   Throttler stepMessageThrottler_;
