@@ -174,7 +174,9 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
                   QByteArray("<!doctype html><html lang=\"vi\"><meta charset=\"utf-8\"><title>Hợp đồng</title>"
                              "<h1>Giấy đăng ký kiêm hợp đồng</h1><p>Khách hàng: ") +
                       QByteArray::fromStdString(demoName(l->pid)) +
-                      "</p><p>Số tài khoản: " + QByteArray::fromStdString(l->accountNumber) + "</p></html>",
+                      "</p><p>Số tài khoản: " + QByteArray::fromStdString(l->accountNumber) +
+                      "</p><p><a id=\"guide\" href=\"/tutorial\">Hướng dẫn mở tài khoản</a></p>"
+                      "<p><a id=\"elsewhere\" href=\"https://www.example.org/bieu-phi\">Biểu phí dịch vụ</a></p></html>",
                   {}};
   }
   if (post && (path == "user-api/lead-auth/public/api/register" || path == "user-api/lead-auth/public/api/update-phone")) {
@@ -346,6 +348,7 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
       return envelope(200, "FAIL", "OTP-02", "Phiên xác thực không tồn tại hoặc đã hết hạn");
     if (textOf(*body, "otp") != otp_) return envelope(200, "FAIL", "OTP-01", "Mã OTP không chính xác");
     l->lastStep = "5";
+    if (finishWithoutData_) return answer(200, "lead/finish_no_data");
     return answer(200, "lead/finish",
                   {{"accountNumber", l->accountNumber.empty() ? l->phone : l->accountNumber},
                    {"phone", l->phone},

@@ -29,6 +29,9 @@ public:
   // "accept", "reject", "reject_empty"; nullopt for anything else.
   static std::optional<VideoVerdict> videoVerdictFromName(const std::string& name);
   std::string otpCode() const { return otp_; }
+  // The final OTP confirmation answers without "data" (an outcome the module
+  // must still show and hand over).
+  void setFinishWithoutData(bool on) { finishWithoutData_ = on; }
 
   // How the next partner face uploads (face image or face video) are judged,
   // in order; once the list is used up they are accepted.  A request whose
@@ -60,6 +63,7 @@ private:
   QHash<QString, Lead> pending_;            // by phone, before the OTP check
   QList<VideoVerdict> videoVerdicts_;
   QList<FaceVerdict> faceVerdicts_;
+  bool finishWithoutData_ = false;
   int nextId_ = 1000;
   int serial_ = 1;
 };
