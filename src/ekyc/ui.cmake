@@ -16,6 +16,7 @@ set(EKYC_QML_FILES
   components/EKycLabelInfo.qml components/EKycLabelInfoCMND.qml components/EKycMediumText.qml
   components/EKycPopupList.qml components/EKycRadio.qml components/EKycScrollPage.qml components/EKycSpinner.qml
   components/EKycStepIndicator.qml components/EKycTapArea.qml
+  components/EKycWebView.qml components/EKycWebEngineView.qml
   # pages, by feature folder
   splash/SplashScreen.qml
   step_one/EKycStepOne.qml
@@ -37,7 +38,9 @@ set(EKYC_QML_FILES
   step_four/components/EKycChooseAddressLoading.qml step_four/components/EKycChooseBranch.qml
   step_four/components/EKycPickerError.qml step_four/components/EKycPickerLabel.qml
   step_four/components/EKycPickerSelector.qml step_four/components/EKycSearchableList.qml
-  step_four/components/EKycStepFourTitleText.qml)
+  step_four/components/EKycStepFourTitleText.qml
+  step_four/EKycStepFourConfirm.qml step_four/EKycContractLink.qml step_four/EKycContract.qml
+  success/EKycSuccess.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
   assets/images/ic_radio.svg assets/images/ic_radio_active.svg
@@ -48,7 +51,8 @@ set(EKYC_QML_ASSETS
   assets/images/camera_temp.svg assets/images/ic_capture.svg assets/images/ic_step_three_cccd.svg
   assets/images/ic_switch_camera_dark.svg
   assets/images/ic_capture_disabled.svg assets/images/bg_liveness_msg.svg assets/images/ic_liveness_avatar_1.svg
-  assets/images/ic_back_capture.svg assets/images/ic_capture_green.svg assets/images/ic_switch_camera_white.svg)
+  assets/images/ic_back_capture.svg assets/images/ic_capture_green.svg assets/images/ic_switch_camera_white.svg
+  assets/images/img_success.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 
@@ -72,4 +76,5 @@ target_include_directories(ekyc_module PRIVATE
   "${CMAKE_CURRENT_SOURCE_DIR}/step_three"
   "${CMAKE_CURRENT_SOURCE_DIR}/capture"
   "${CMAKE_CURRENT_SOURCE_DIR}/step_four"
-  "${CMAKE_CURRENT_SOURCE_DIR}/step_four/components")
+  "${CMAKE_CURRENT_SOURCE_DIR}/step_four/components"
+  "${CMAKE_CURRENT_SOURCE_DIR}/success")

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -66,6 +67,8 @@ bool ensureGuiApplication() {
   static int argc = 1;
   static char name[] = "ekyc";
   static char* argv[] = {name, nullptr};
+  // The contract page's web engine must be set up before the application.
+  QtWebEngineQuick::initialize();
   new QGuiApplication(argc, argv);
   return true;
 }

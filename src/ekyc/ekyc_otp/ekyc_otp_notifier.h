@@ -35,6 +35,8 @@ public:
   const QString& otp() const { return m_otp; }
   bool isOtpComplete() const { return m_isOtpComplete; }
   const std::optional<api::FinishResponseModel>& finishResponseModel() const { return m_finishResponseModel; }
+  // Keeps an outcome as the final confirmation does (page states, tests).
+  void setFinishResponseModel(api::FinishResponseModel outcome) { m_finishResponseModel = std::move(outcome); }
   bool isLoading() const { return m_isLoading; }
   int wrongOtpCount() const { return m_wrongOtpCount; }
   int wrongOtpCountStepFour() const { return m_wrongOtpCountStepFour; }

@@ -35,6 +35,9 @@ Result<ModuleSettings> ModuleSettings::fromJson(const QByteArray& json, const Mo
     text("onlineProductUrl", next.onlineProductUrl);
     text("defaultLogoUrl", next.defaultLogoUrl);
     text("generalConditionsUrl", next.generalConditionsUrl);
+    text("paymentAccountConditionsUrl", next.paymentAccountConditionsUrl);
+    text("debitCardConditionsUrl", next.debitCardConditionsUrl);
+    text("electronicBankingConditionsUrl", next.electronicBankingConditionsUrl);
     text("camera", next.camera);
     text("simulatedBackCamera", next.simulatedBackCamera);
     text("simulatedFrontCamera", next.simulatedFrontCamera);

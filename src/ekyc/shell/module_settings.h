@@ -44,6 +44,11 @@ struct ModuleSettings {
   // Address of the bank's general conditions for opening and using a current
   // account (a PDF), opened from the introduction of step three.
   QString generalConditionsUrl = QStringLiteral("https://www.ekyc.example.com/docs/dieu-kien-giao-dich-chung.pdf");
+  // The general conditions linked from the contract confirmation: payment
+  // account, debit card transactions, electronic banking services.
+  QString paymentAccountConditionsUrl = QStringLiteral("https://www.ekyc.example.com/docs/dieu-kien-tai-khoan-thanh-toan.pdf");
+  QString debitCardConditionsUrl = QStringLiteral("https://www.ekyc.example.com/docs/dieu-kien-the-ghi-no.pdf");
+  QString electronicBankingConditionsUrl = QStringLiteral("https://www.ekyc.example.com/docs/dieu-kien-ngan-hang-dien-tu.pdf");
 
   // Cameras: the device's ("system") or simulated ones ("simulated") that
   // show the sources below; the choice is made here, never as a fallback.

@@ -1,6 +1,5 @@
 #include "shell/platform_parts.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -10,23 +9,6 @@
 #include "platform/simulated_camera.h"
 
 namespace ekyc {
-namespace {
-
-class BrowserWebView : public platform::WebView {
-public:
-  void load(const QString& url) override {
-    url_ = url;
-    if (!QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode)))
-      EKYC_LOG(Warning) << "the system browser did not open the page";
-  }
-  QString currentUrl() const override { return url_; }
-  bool javaScriptEnabled() const override { return true; }
-
-private:
-  QString url_;
-};
-
-}  // namespace
 
 std::shared_ptr<platform::SimulatedCameraService> simulatedCameras(platform::Scheduler& scheduler,
                                                                    platform::CaptureStorage& storage,
@@ -65,7 +47,7 @@ PlatformParts realPlatformParts(const ModuleSettings& settings) {
     parts.cameras = std::make_shared<platform::QtCameraService>(parts.storage.get(), *parts.scheduler);
   parts.urlOpener = std::make_shared<platform::QtUrlOpener>();
   parts.audioPlayers = std::make_shared<platform::QtAudioPlayerFactory>();
-  parts.webViews = [] { return std::make_unique<BrowserWebView>(); };
+  parts.webViews = [] { return std::make_unique<platform::EmbeddedWebView>(); };
   parts.platform = PlatformInfo::current();
   return parts;
 }

@@ -35,8 +35,8 @@ inline constexpr std::array<RouteEntry, 17> kRouteTable{{
     {"/step_three_back_camera_review", "EKycStepThreeBackCameraReview", false, "step_three/EKycStepThreeBackCameraReview.qml"},
     {"/step_four_point_one", "EKycStepFourPointOne", false, "step_four/EKycStepFourPointOne.qml"},
     {"/step_four_point_two", "EKycStepFourPointTwo", false, nullptr},
-    {"/ekyc_contract", "EKycContract", false, nullptr},
-    {"/success_page", "EKycSuccess", false, nullptr},
+    {"/ekyc_contract", "EKycContract", false, "step_four/EKycContract.qml"},
+    {"/success_page", "EKycSuccess", false, "success/EKycSuccess.qml"},
     {"/capture_liveness", "CaptureLiveness", true, "capture/CaptureLiveness.qml"},
     {"/ekyc_card_gift", "EKycCardGiftInfo", false, nullptr},
 }};

@@ -41,6 +41,11 @@ Item {
         }
     }
 
+    EKycStepFourConfirm {
+        id: contractSheet
+        anchors.fill: parent
+    }
+
     AlertDialogHost {
         anchors.fill: parent
     }
@@ -67,6 +72,10 @@ Item {
         }
         if (EkycApp.alerts.isOpen)
             return
+        if (contractSheet.shown) {
+            contractSheet.cancel()
+            return
+        }
         EkycApp.pageStack.systemBack()
     }
 }
