@@ -3,13 +3,10 @@
 // the service and without a camera; the reviews of a chip card and of an old
 // card (no expiry row).  The simulated back camera shows the team's demo card
 // pictures, held in the page's capture frame.
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include "api/models/json_reader.h"
 #include "demo_cards.h"
-#include "platform/simulated_camera.h"
+#include "card_cameras.h"
 #include "screen_states.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/card_camera_page.h"
@@ -20,34 +17,8 @@ namespace {
 
 using C = ekyc_sdk::CardValidationClass;
 
-const ekyc_sdk::CameraDescription kBackCamera{"0", ekyc_sdk::LensDirection::Back, 90};
-const ekyc_sdk::CameraDescription kFrontCamera{"1", ekyc_sdk::LensDirection::Front, 270};
 
-void twoCameras(Scene& s) { s.state<EKycStepOneNotifier>().setCameras({kBackCamera, kFrontCamera}); }
-
-// The page logic of the capture page on screen.
-CardCameraPage* shownCapturePage() {
-  const QWindowList windows = QGuiApplication::topLevelWindows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if (auto* quick = qobject_cast<QQuickWindow*>(*it))
-      if (auto* logic = quick->contentItem()->findChild<CardCameraPage*>()) return logic;
-  return nullptr;
-}
-
-// Once the camera is ready, it sees the picture of cardClass held in the frame.
-void cameraShows(Scene& s, C cardClass) {
-  s.tick(0);
-  CardCameraPage* logic = shownCapturePage();
-  auto* controller = logic ? qobject_cast<platform::SimulatedCameraController*>(logic->controller()) : nullptr;
-  auto* cameras = dynamic_cast<platform::SimulatedCameraService*>(&s.services.cameras());
-  if (!controller || !cameras) return;
-  demo::SceneGeometry g;
-  g.picture = controller->uprightSize();
-  g.screen = logic->screenSize();
-  g.window = logic->captureFrame();
-  cameras->scene(kBackCamera.name).showPicture(demo::cardScene(cardClass, g));
-  s.tick(40);
-}
+void twoCameras(Scene& s) { s.state<EKycStepOneNotifier>().setCameras({kCardBackCamera, kCardFrontCamera}); }
 
 QImage cardImage(demo::CardKind kind, demo::CardFace face) {
   return demo::drawCard(kind, face).scaledToHeight(480, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
@@ -75,13 +46,13 @@ const ScreenStates kStates(
         {.name = "step_three_front_camera",
          .route = "/step_three_front_camera",
          .before = twoCameras,
-         .after = [](Scene& s) { cameraShows(s, C::valid_front_chip); }},
+         .after = [](Scene& s) { cameraShowsCard(s, C::valid_front_chip); }},
         {.name = "step_three_front_camera_wrong_side",
          .route = "/step_three_front_camera",
          .before = twoCameras,
          .after =
              [](Scene& s) {
-               cameraShows(s, C::valid_back_chip);
+               cameraShowsCard(s, C::valid_back_chip);
                auto& state = s.state<EKycStepThreeNotifier>();
                state.setIsCaptureFrontCameraError(true);
                state.setCaptureFrontCameraErrorMessage(CardCameraPage::messageFor(C::invalid_SIDE));
@@ -91,17 +62,17 @@ const ScreenStates kStates(
          .before = twoCameras,
          .after =
              [](Scene& s) {
-               cameraShows(s, C::valid_front_chip);
+               cameraShowsCard(s, C::valid_front_chip);
                auto& state = s.state<EKycStepThreeNotifier>();
                state.setIsLoading(true);
                state.setCapturedFrontImage(cardImage(demo::CardKind::Chip, demo::CardFace::Front));
              }},
         {.name = "step_three_back_camera_refused",
          .route = "/step_three_back_camera",
-         .before = [](Scene& s) { s.state<EKycStepOneNotifier>().setCameras({kBackCamera}); },
+         .before = [](Scene& s) { s.state<EKycStepOneNotifier>().setCameras({kCardBackCamera}); },
          .after =
              [](Scene& s) {
-               cameraShows(s, C::valid_back_CMND);
+               cameraShowsCard(s, C::valid_back_CMND);
                auto& state = s.state<EKycStepThreeNotifier>();
                state.setIsCaptureBackCameraError(true);
                state.setCaptureBackCameraErrorMessage(

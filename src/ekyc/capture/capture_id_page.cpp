@@ -27,7 +27,7 @@ bool nameHas(C cardClass, const char* part) { return ekyc_sdk::name(cardClass).f
 
 }  // namespace
 
-CaptureIDPage::CaptureIDPage(QObject* parent) : QObject(parent) {}
+CaptureIDPage::CaptureIDPage(QObject* parent) : CardCapturePage(parent) {}
 
 CaptureIDPage::~CaptureIDPage() {
   // Closed without its own controls: an upload still running has no page to report to.
@@ -47,13 +47,12 @@ void CaptureIDPage::componentComplete() {
   CardCapture::Options options;
   options.step = front ? ekyc_sdk::ValidationStep::CARDFRONT : ekyc_sdk::ValidationStep::CARDBACK;
   options.lifecycle = CameraLifecycleRule::ReleaseAndReopen;
-  capture_ = std::make_unique<CardCapture>(services, std::move(options));
-  connect(capture_.get(), &CardCapture::stateChanged, this, &CaptureIDPage::stateChanged);
+  startCapture(services, std::move(options),
+               front ? services.session().cameras : services.states().get<CaptureBackIDNotifier>().cameras());
   connect(capture_.get(), &CardCapture::pictureFailed, this, [this](const QString&) {
     ToastHelper::showError(CaptureIDNotifier::kTakePictureFailed);
     emit verdictShown();
   });
-  capture_->start(front ? services.session().cameras : services.states().get<CaptureBackIDNotifier>().cameras());
   if (front) {
     // The system back action runs the back handler (the closing sequence);
     // once the page has left, it goes on as usual.
@@ -67,7 +66,6 @@ void CaptureIDPage::componentComplete() {
   if (front)
     bridge::requestPartnerConfig(services.channels(), services.config(), std::size_t(services.settings().maxResponseBytes),
                                  services.settings().allowPlainHttpToLoopback);
-  pushGeometry();
   emit sideChanged();  // the texts follow the configured language and platform
 }
 
@@ -115,38 +113,6 @@ QString CaptureIDPage::capturedImageName() const {
 QString CaptureIDPage::noCameraMessage() const {
   return inLanguage("Không tìm thấy camera trên thiết bị. Vui lòng quay lại và thử trên thiết bị có camera.",
                     "No camera was found on this device. Please go back and try on a device with a camera.");
-}
-
-QObject* CaptureIDPage::controller() const { return capture_ ? capture_->controller() : nullptr; }
-bool CaptureIDPage::isCameraInitialized() const { return capture_ && capture_->isCameraInitialized(); }
-bool CaptureIDPage::hasCamera() const { return capture_ && capture_->hasCamera(); }
-bool CaptureIDPage::canSwitchCamera() const { return capture_ && capture_->canSwitchCamera(); }
-bool CaptureIDPage::isEngineReady() const { return capture_ && capture_->isEngineReady(); }
-
-bool CaptureIDPage::mirrored() const {
-  if (!capture_ || !capture_->hasCamera()) return false;
-  return capture_->cameras()[std::size_t(capture_->selectedCameraIndex())].lensDirection ==
-         ekyc_sdk::LensDirection::Front;
-}
-
-void CaptureIDPage::setScreenSize(QSizeF size) {
-  if (size == screen_) return;
-  screen_ = size;
-  emit geometryChanged();
-  pushGeometry();
-}
-
-void CaptureIDPage::setCaptureFrame(QRectF frame) {
-  if (frame == frame_) return;
-  frame_ = frame;
-  emit geometryChanged();
-  pushGeometry();
-}
-
-void CaptureIDPage::pushGeometry() {
-  if (!capture_) return;
-  capture_->setGeometry({screen_.width(), screen_.height()},
-                        {frame_.left(), frame_.top(), frame_.width(), frame_.height()});
 }
 
 void CaptureIDPage::takePicture() {
@@ -197,10 +163,6 @@ QString CaptureIDPage::messageKeyFor(ekyc_sdk::CardValidationClass cardClass) {
   if (nameHas(cardClass, "hand_cover") || nameHas(cardClass, "spotlight")) return QStringLiteral("avoid_to_cover_id_card");
   if (cardClass == C::invalid_SIDE) return QStringLiteral("please_use_correct_side_of_id_card");
   return {};
-}
-
-void CaptureIDPage::switchCamera() {
-  if (capture_ && !left_) capture_->switchCamera();
 }
 
 bool CaptureIDPage::leave() {

@@ -16,7 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-#include "step_three/card_capture.h"
+#include "step_three/card_capture_page.h"
 #include "utils/card_validation_result_handle.h"
 
 namespace ekyc {
@@ -27,7 +27,7 @@ namespace ui {
 class UiServices;
 }
 
-class CaptureIDPage : public QObject, public QQmlParserStatus {
+class CaptureIDPage : public CardCapturePage, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -43,14 +43,6 @@ class CaptureIDPage : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString switchName READ switchName NOTIFY sideChanged)
   Q_PROPERTY(QString capturedImageName READ capturedImageName NOTIFY sideChanged)
   Q_PROPERTY(QString noCameraMessage READ noCameraMessage NOTIFY sideChanged)
-  Q_PROPERTY(QObject* controller READ controller NOTIFY stateChanged)
-  Q_PROPERTY(bool isCameraInitialized READ isCameraInitialized NOTIFY stateChanged)
-  Q_PROPERTY(bool mirrored READ mirrored NOTIFY stateChanged)
-  Q_PROPERTY(bool hasCamera READ hasCamera NOTIFY stateChanged)
-  Q_PROPERTY(bool canSwitchCamera READ canSwitchCamera NOTIFY stateChanged)
-  Q_PROPERTY(bool isEngineReady READ isEngineReady NOTIFY stateChanged)
-  Q_PROPERTY(QSizeF screenSize READ screenSize WRITE setScreenSize NOTIFY geometryChanged)
-  Q_PROPERTY(QRectF captureFrame READ captureFrame WRITE setCaptureFrame NOTIFY geometryChanged)
 
 public:
   enum Side { Front, Back };
@@ -77,19 +69,8 @@ public:
   QString switchName() const;
   QString capturedImageName() const;
   QString noCameraMessage() const;
-  QObject* controller() const;
-  bool isCameraInitialized() const;
-  bool mirrored() const;
-  bool hasCamera() const;
-  bool canSwitchCamera() const;
-  bool isEngineReady() const;
-  QSizeF screenSize() const { return screen_; }
-  void setScreenSize(QSizeF size);
-  QRectF captureFrame() const { return frame_; }
-  void setCaptureFrame(QRectF frame);
 
   Q_INVOKABLE void takePicture();
-  Q_INVOKABLE void switchCamera();
   // The back arrow: the front closes the module, the back returns to the front.
   Q_INVOKABLE void back();
 
@@ -98,29 +79,19 @@ public:
   // Text key of a rejected verdict ("" for a class without one).
   static QString messageKeyFor(ekyc_sdk::CardValidationClass cardClass);
 
-  CardCapture* capture() const { return capture_.get(); }
 
 signals:
   void sideChanged();
-  void stateChanged();
-  void geometryChanged();
-  // A press was handled (checked, or dropped with the reason); tests wait for it.
-  void verdictShown();
 
 private:
   CaptureIDNotifier& state() const;
   QString inLanguage(const char* vi, const char* en) const;
-  void pushGeometry();
   // Releases the camera and marks the page as left (false when it was already).
   bool leave();
 
   Services* services_ = nullptr;
   ui::UiServices* ui_ = nullptr;
   Side side_ = Front;
-  std::unique_ptr<CardCapture> capture_;
-  QSizeF screen_;
-  QRectF frame_;
-  bool left_ = false;
 };
 
 }  // namespace ekyc

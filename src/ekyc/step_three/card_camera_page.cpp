@@ -21,9 +21,9 @@ bool nameHas(C cardClass, const char* part) { return ekyc_sdk::name(cardClass).f
 
 }  // namespace
 
-CardCameraPage::CardCameraPage(QObject* parent) : QObject(parent) {}
+CardCameraPage::CardCameraPage(QObject* parent) : CardCapturePage(parent) {}
 
-CardCameraPage::CardCameraPage(Services& services, Side side, QObject* parent) : QObject(parent), side_(side) {
+CardCameraPage::CardCameraPage(Services& services, Side side, QObject* parent) : CardCapturePage(parent), side_(side) {
   start(services);
 }
 
@@ -49,14 +49,11 @@ void CardCameraPage::start(Services& services) {
   CardCapture::Options options;
   options.step = front ? ekyc_sdk::ValidationStep::CARDFRONT : ekyc_sdk::ValidationStep::CARDBACK;
   options.lifecycle = front ? CameraLifecycleRule::ReleaseAndReopen : CameraLifecycleRule::OnlyWhenReady;
-  capture_ = std::make_unique<CardCapture>(services, std::move(options));
-  connect(capture_.get(), &CardCapture::stateChanged, this, &CardCameraPage::stateChanged);
+  startCapture(services, std::move(options), services.states().get<EKycStepOneNotifier>().cameras());
   connect(capture_.get(), &CardCapture::pictureFailed, this, [this](const QString& text) {
     ToastHelper::showError(kPictureError + text);
     emit verdictShown();
   });
-  capture_->start(services.states().get<EKycStepOneNotifier>().cameras());
-  pushGeometry();
 }
 
 EKycStepThreeNotifier& CardCameraPage::state() const { return services_->states().get<EKycStepThreeNotifier>(); }
@@ -87,41 +84,6 @@ QString CardCameraPage::precheckEventName(Side side) {
 
 QString CardCameraPage::noImageNotice(Side side) {
   return side == Front ? QStringLiteral("Take picture failed") : QStringLiteral("Lỗi khi chụp ảnh");
-}
-
-QObject* CardCameraPage::controller() const { return capture_ ? capture_->controller() : nullptr; }
-bool CardCameraPage::isCameraInitialized() const { return capture_ && capture_->isCameraInitialized(); }
-bool CardCameraPage::hasCamera() const { return capture_ && capture_->hasCamera(); }
-bool CardCameraPage::canSwitchCamera() const { return capture_ && capture_->canSwitchCamera(); }
-int CardCameraPage::selectedCameraIndex() const { return capture_ ? capture_->selectedCameraIndex() : 0; }
-bool CardCameraPage::isEngineCreated() const { return capture_ && capture_->isEngineCreated(); }
-bool CardCameraPage::isEngineReady() const { return capture_ && capture_->isEngineReady(); }
-bool CardCameraPage::isChecking() const { return capture_ && capture_->isChecking(); }
-
-bool CardCameraPage::mirrored() const {
-  if (!capture_ || !capture_->hasCamera()) return false;
-  return capture_->cameras()[std::size_t(capture_->selectedCameraIndex())].lensDirection ==
-         ekyc_sdk::LensDirection::Front;
-}
-
-void CardCameraPage::setScreenSize(QSizeF size) {
-  if (size == screen_) return;
-  screen_ = size;
-  emit geometryChanged();
-  pushGeometry();
-}
-
-void CardCameraPage::setCaptureFrame(QRectF frame) {
-  if (frame == frame_) return;
-  frame_ = frame;
-  emit geometryChanged();
-  pushGeometry();
-}
-
-void CardCameraPage::pushGeometry() {
-  if (!capture_) return;
-  capture_->setGeometry({screen_.width(), screen_.height()},
-                        {frame_.left(), frame_.top(), frame_.width(), frame_.height()});
 }
 
 void CardCameraPage::takePicture() {
@@ -174,10 +136,6 @@ QString CardCameraPage::eventKeyFor(ekyc_sdk::CardValidationClass cardClass) {
   if (nameHas(cardClass, "hand_cover") || nameHas(cardClass, "spotlight")) return QStringLiteral("Invalid_ID_Information");
   if (nameHas(cardClass, "cut_edge")) return QStringLiteral("Out_Of_Frame");
   return {};
-}
-
-void CardCameraPage::switchCamera() {
-  if (capture_ && !left_) capture_->switchCamera();
 }
 
 void CardCameraPage::back() {

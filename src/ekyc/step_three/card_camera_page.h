@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "step_three/card_capture.h"
+#include "step_three/card_capture_page.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "utils/card_validation_result_handle.h"
 
@@ -24,26 +24,13 @@ namespace ekyc {
 
 class Services;
 
-class CardCameraPage : public QObject, public QQmlParserStatus {
+class CardCameraPage : public CardCapturePage, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(Side side READ side WRITE setSide NOTIFY sideChanged)
   Q_PROPERTY(QString title READ title NOTIFY sideChanged)
   Q_PROPERTY(QString instruction READ instruction NOTIFY sideChanged)
-  // The camera controller for CameraPreview (a platform::CameraController).
-  Q_PROPERTY(QObject* controller READ controller NOTIFY stateChanged)
-  Q_PROPERTY(bool isCameraInitialized READ isCameraInitialized NOTIFY stateChanged)
-  Q_PROPERTY(bool mirrored READ mirrored NOTIFY stateChanged)
-  Q_PROPERTY(bool hasCamera READ hasCamera NOTIFY stateChanged)
-  Q_PROPERTY(bool canSwitchCamera READ canSwitchCamera NOTIFY stateChanged)
-  Q_PROPERTY(int selectedCameraIndex READ selectedCameraIndex NOTIFY stateChanged)
-  Q_PROPERTY(bool isEngineCreated READ isEngineCreated NOTIFY stateChanged)
-  Q_PROPERTY(bool isEngineReady READ isEngineReady NOTIFY stateChanged)
-  Q_PROPERTY(bool isChecking READ isChecking NOTIFY stateChanged)
-  // The screen and the capture frame on it (logical units), set by the page.
-  Q_PROPERTY(QSizeF screenSize READ screenSize WRITE setScreenSize NOTIFY geometryChanged)
-  Q_PROPERTY(QRectF captureFrame READ captureFrame WRITE setCaptureFrame NOTIFY geometryChanged)
   Q_PROPERTY(QString noCameraMessage READ noCameraMessage CONSTANT)
 
 public:
@@ -69,24 +56,9 @@ public:
   QString title() const;
   QString noCameraMessage() const { return kNoCameraMessage; }
   QString instruction() const;
-  QObject* controller() const;
-  bool isCameraInitialized() const;
-  bool mirrored() const;
-  bool hasCamera() const;
-  bool canSwitchCamera() const;
-  int selectedCameraIndex() const;
-  bool isEngineCreated() const;
-  bool isEngineReady() const;
-  bool isChecking() const;
-  QSizeF screenSize() const { return screen_; }
-  void setScreenSize(QSizeF size);
-  QRectF captureFrame() const { return frame_; }
-  void setCaptureFrame(QRectF frame);
 
   // The capture control.
   Q_INVOKABLE void takePicture();
-  // The switch icon.
-  Q_INVOKABLE void switchCamera();
   // The back arrow.
   Q_INVOKABLE void back();
 
@@ -99,27 +71,17 @@ public:
   static QString precheckEventName(Side side);
   static QString noImageNotice(Side side);
 
-  CardCapture* capture() const { return capture_.get(); }
   CardSide cardSide() const { return side_ == Front ? CardSide::Front : CardSide::Back; }
 
 signals:
   void sideChanged();
-  void stateChanged();
-  void geometryChanged();
-  // A press was handled (checked, or dropped with the reason); tests wait for it.
-  void verdictShown();
 
 private:
   void start(Services& services);
-  void pushGeometry();
   EKycStepThreeNotifier& state() const;
 
   Services* services_ = nullptr;
   Side side_ = Front;
-  std::unique_ptr<CardCapture> capture_;
-  QSizeF screen_;
-  QRectF frame_;
-  bool left_ = false;  // left by its back arrow or by an accepted upload
 };
 
 }  // namespace ekyc
