@@ -40,7 +40,15 @@ set(EKYC_QML_FILES
   step_four/components/EKycPickerSelector.qml step_four/components/EKycSearchableList.qml
   step_four/components/EKycStepFourTitleText.qml
   step_four/EKycStepFourConfirm.qml step_four/EKycContractLink.qml step_four/EKycContract.qml
-  success/EKycSuccess.qml)
+  success/EKycSuccess.qml
+  step_four/EKycStepFourPointTwo.qml step_four/EKycCardGiftInfo.qml
+  step_four/components/EKycStepFourTitleContentWithDot.qml step_four/components/EKycStepFourIconTitle.qml
+  step_four/components/EKycStepFourTitleWithPointer.qml step_four/components/EKycStepFourTitleWithHouse.qml
+  step_four/components/EKycStepFourTitleWithPerson.qml step_four/components/EKycStepFourTitleWithCard.qml
+  step_four/components/EKycDetailButton.qml step_four/components/DetailTarvelIXO.qml
+  step_four/components/EKycCardGiftBlock.qml step_four/components/EKycCardDescriptions.qml
+  step_four/components/EKycSingleCard.qml step_four/components/EKycMultipleCards.qml
+  step_four/components/EKycOpenVirtualCard.qml)
 set(EKYC_QML_ASSETS
   assets/images/ic_arrow_down.svg assets/images/ic_back.svg assets/images/ic_check.svg
   assets/images/ic_radio.svg assets/images/ic_radio_active.svg
@@ -52,7 +60,9 @@ set(EKYC_QML_ASSETS
   assets/images/ic_switch_camera_dark.svg
   assets/images/ic_capture_disabled.svg assets/images/bg_liveness_msg.svg assets/images/ic_liveness_avatar_1.svg
   assets/images/ic_back_capture.svg assets/images/ic_capture_green.svg assets/images/ic_switch_camera_white.svg
-  assets/images/img_success.svg)
+  assets/images/img_success.svg
+  assets/images/ic_point.svg assets/images/ic_home.svg assets/images/ic_person.svg assets/images/ic_credit_card.svg
+  assets/images/zqb_icon.svg assets/images/ic_gift.svg)
 
 target_link_libraries(ekyc_module PUBLIC Qt6::QuickControls2 Qt6::Svg)
 

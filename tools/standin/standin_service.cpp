@@ -1,6 +1,7 @@
 #include "standin_service.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -20,6 +21,11 @@ Answer json(int status, const Json& j) {
 // with "040"; '0' (the plain case) for any other lead, or without one.
 char stepFourCase(const StandinService::Lead* l) {
   return l && l->pid.size() > 3 && l->pid.compare(0, 3, "040") == 0 ? l->pid.back() : '0';
+}
+
+// Page 4.2's cases: ID numbers beginning with 042, by their last digit.
+char servicesCase(const StandinService::Lead* l) {
+  return l && l->pid.size() > 3 && l->pid.compare(0, 3, "042") == 0 ? l->pid.back() : '0';
 }
 
 std::string token() { return "jwt." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
@@ -113,7 +119,15 @@ QString StandinService::scenarioTable() {
       "  ...4  4.1 submission refused (FAIL at HTTP 200)\n"
       "  ...5  4.1 lead data fail with HTTP 500\n"
       "  ...6  province trees of 63 provinces and about 10,000 wards\n"
-      "  ...7  broken province trees (duplicate codes, empty names, missing districts)\n") +
+      "  ...7  broken province trees (duplicate codes, empty names, missing districts)\n"
+      "Page 4.2, for ID numbers beginning with 042, by their last digit (others: two cards, no card chosen,\n"
+      "  fee \"0\"; the account number is shown for a SPECIAL lead, phone numbers ending in 6):\n"
+      "  ...1  one card, a card and a virtual card wanted, fee 1000000 VND, username given, referral DAO001\n"
+      "  ...2  no card offered, card declined, branch HN002 chosen, delivery at the branch, fee \"\"\n"
+      "  ...3  4.2 lead data fail with HTTP 500\n"
+      "  ...4  4.2 submission refused (FAIL at HTTP 200)\n"
+      "Card pictures: user-api/lead-auth/public/api/card/images?fileName=card_visa_debit.png or card_napas.png\n"
+      "  (small PNGs); \"broken.png\" answers bytes that are no picture; other names 404.\n") +
          cardScenarioTable();
 }
 
@@ -165,6 +179,15 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
                   "</li><li>Xác thực OTP</li><li>Chụp giấy tờ và quay video khuôn mặt</li><li>Hoàn tất thông tin"
                   "</li></ol></html>",
                   {}};
+  }
+  if (get && path == "user-api/lead-auth/public/api/card/images") {
+    const QString name = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("fileName"), QUrl::FullyDecoded);
+    if (name == QLatin1String("broken.png")) return Answer{200, "image/png", "not a picture", {}};
+    if (name != QLatin1String("card_visa_debit.png") && name != QLatin1String("card_napas.png"))
+      return envelope(404, "FAIL", "NOT_FOUND", "Không tìm thấy");
+    QFile picture(QStringLiteral(":/standin/answers/lead/") + name);
+    if (!picture.open(QIODevice::ReadOnly)) return envelope(404, "FAIL", "NOT_FOUND", "Không tìm thấy");
+    return Answer{200, "image/png", picture.readAll(), {}};
   }
   if (get && path == "contract") {
     const QString t = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("token"));
@@ -308,12 +331,16 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
     return envelope(200, "SUCCESS", "00", "Thành công");
   }
   if (post && call == "stepFourSubmit") {
+    if (servicesCase(l) == '4') return envelope(200, "FAIL", "LEAD-12", "Chưa cập nhật được thông tin dịch vụ, vui lòng thử lại");
     const auto body = readBody(r);
     l->fourPointTwo = body ? body->dump() : std::string();
     l->lastStep = "4-2";
     return envelope(200, "SUCCESS", "00", "Thành công");
   }
-  if (get && call == "cardInfo") return answer(200, "lead/card_info");
+  if (get && call == "cardInfo") {
+    const char sc = servicesCase(l);
+    return answer(200, sc == '1' ? "lead/card_info_one" : sc == '2' ? "lead/card_info_none" : "lead/card_info");
+  }
   if (get && call == "daoInfo") {
     const QString code =
         QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("daoNumber"), QUrl::FullyDecoded);
@@ -328,7 +355,9 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
                   {{"id", l->id}, {"phone", l->phone}, {"pid", l->pid}, {"fullName", demoName(l->pid)}});
   }
   if (get && call == "leadInfo") {
-    return answer(200, "lead/lead_info_42",
+    const char sc = servicesCase(l);
+    if (sc == '3') return envelope(500, "FAIL", "INTERNAL", "Lỗi hệ thống");
+    return answer(200, sc == '1' ? "lead/lead_info_42_card" : sc == '2' ? "lead/lead_info_42_branch" : "lead/lead_info_42",
                   {{"fullName", demoName(l->pid)},
                    {"type", l->type},
                    {"phone", l->phone},

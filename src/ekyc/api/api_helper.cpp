@@ -1,5 +1,7 @@
 #include "api/api_helper.h"
 
+#include <algorithm>
+
 #include "api/answer_log.h"
 #include "api/http_exchange.h"
 #include "api/models/response/base_response_model.h"
@@ -157,6 +159,22 @@ void ApiHelper::getImpl(const QString& path, bool logBody, HttpCallback done) co
     finishJsonCall(services, url, logBody, std::move(out), done, [](int, const BaseResponseModel& envelope) {
       return envelope.status == "FAIL" ? fromUtf8(envelope.message) : QString();
     });
+  });
+}
+
+void ApiHelper::getImageBytes(const QString& url, std::function<void(std::optional<QByteArray>)> done) const {
+  detail::ExchangeRequest req = request("GET", url, HeaderList{});
+  req.deadlineMs = services_.settings().requestTimeoutMs;
+  req.maxResponseBytes = std::min(services_.settings().maxImageBytes, services_.settings().maxResponseBytes);
+  // Only under the lead service's own address.
+  const QUrl base(getUrl());
+  if (req.url.scheme() != base.scheme() || req.url.host() != base.host() || req.url.port() != base.port()) {
+    detail::postToLoop([done = std::move(done)] { done(std::nullopt); });
+    return;
+  }
+  detail::startExchange(std::move(req), receiver_, guarded_, [done = std::move(done)](detail::ExchangeOutcome out) {
+    if (out.end != detail::ExchangeEnd::Answered || out.response.statusCode != 200) return done(std::nullopt);
+    done(std::move(out.response.body));
   });
 }
 

@@ -8,6 +8,7 @@
 // TLS 1.2 or later, plain http only to loopback hosts, redirects followed only
 // to the same scheme, host and port, answers larger than
 // ModuleSettings::maxResponseBytes are failures.
+#include <functional>
 #include <optional>
 
 #include <QObject>
@@ -47,6 +48,12 @@ public:
   // Multipart upload of the face video; always answers (time-out and failure
   // become the two synthetic video answers), never shows a notice.
   void uploadVideo(const QString& filePath, HttpCallback done) const;
+
+  // The bytes of a picture under the lead service's base URL (url is the
+  // whole address): the usual transport rules, the request time limit, at
+  // most ModuleSettings::maxImageBytes, no session token sent.  nullopt for
+  // any failure, time-out or status other than 200; never a notice.
+  void getImageBytes(const QString& url, std::function<void(std::optional<QByteArray>)> done) const;
 
   // Shows the time-out notice and returns the time-out answer.
   HttpResponse handleTimeout(const QString& url) const;

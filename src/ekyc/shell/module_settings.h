@@ -34,6 +34,10 @@ struct ModuleSettings {
   int partnerDeadlineMs = 300'000;      // whole exchange of a partner upload
   // Largest answer body accepted; larger answers are failures, not allocations.
   qint64 maxResponseBytes = 32LL * 1024 * 1024;
+  // Largest picture (card images of page 4.2) fetched from the lead service,
+  // and its largest size in pixels once decoded; larger ones are not shown.
+  qint64 maxImageBytes = 2LL * 1024 * 1024;
+  int maxImageSide = 4096;
 
   // Shown in the existing-customer dialog and opened from the message dialog.
   QString hotline = QStringLiteral("1800 6868");

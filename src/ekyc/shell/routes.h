@@ -34,11 +34,11 @@ inline constexpr std::array<RouteEntry, 17> kRouteTable{{
     {"/step_three_front_camera_review", "EKycStepThreeFrontCameraReview", false, "step_three/EKycStepThreeFrontCameraReview.qml"},
     {"/step_three_back_camera_review", "EKycStepThreeBackCameraReview", false, "step_three/EKycStepThreeBackCameraReview.qml"},
     {"/step_four_point_one", "EKycStepFourPointOne", false, "step_four/EKycStepFourPointOne.qml"},
-    {"/step_four_point_two", "EKycStepFourPointTwo", false, nullptr},
+    {"/step_four_point_two", "EKycStepFourPointTwo", false, "step_four/EKycStepFourPointTwo.qml"},
     {"/ekyc_contract", "EKycContract", false, "step_four/EKycContract.qml"},
     {"/success_page", "EKycSuccess", false, "success/EKycSuccess.qml"},
     {"/capture_liveness", "CaptureLiveness", true, "capture/CaptureLiveness.qml"},
-    {"/ekyc_card_gift", "EKycCardGiftInfo", false, nullptr},
+    {"/ekyc_card_gift", "EKycCardGiftInfo", false, "step_four/EKycCardGiftInfo.qml"},
 }};
 
 // The OTP page the generator builds for "/otp_step_one" and "/otp_step_four".

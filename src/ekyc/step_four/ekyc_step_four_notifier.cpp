@@ -485,61 +485,81 @@ void EKycStepFourNotifier::loadLeadInfo42() {
         if (!current()) return;
         if (!withBranch) return loadFailed(withBranch.error(), m_leadInfo42LoadFailed);
         m_provinceInfosHasBrannch = ProvinceTree(std::move(std::move(withBranch).value().data.provinceInfos));
-        const auto& d = m_leadInfoResponseModel->data;
-        m_receiveCardAt = d.isReceiveAtHome ? 0 : 1;
-        notifyListeners();
-
-        m_daoNumber = d.daoCode == "19655" ? qs(d.introducer) : qs(d.daoCode);
-        getDAO();  // not awaited
-
-        m_canEditDaoNumber = !lockedNetwork(services_.config().adjustNetworkName().value_or(QString()));
-
-        api::FourPointTwoRequestModel r;
-        r.answerQuestion = d.answerQuestion;
-        r.cardRegister = d.cardRegister;
-        r.email = d.email;
-        r.emailRegisterIxo = d.emailRegisterIxo;
-        r.isReceiveAtHome = d.isReceiveAtHome;
-        r.isRegisterCard = d.isRegisterCard.value_or(false);
-        r.isRegisterCardVirtual = d.isRegisterCardVirtual.value_or(false);
-        r.receiveCardBranchCode = d.receiveCardBranchCode;
-        r.secretQuestion = d.secretQuestion;
-        r.receiveCardBranchAddress = d.receiveCardBranchAddress;
-        r.receiveCardBranchName = d.receiveCardBranchName;
-        r.receiveCardBranchProvince = d.receiveCardBranchProvince;
-        r.receiveCardBranchProvinceCode = d.receiveCardBranchProvinceCode;
-        r.receiveCardBranchDistrict = d.receiveCardBranchDistrict;
-        r.receiveCardBranchDistrictCode = d.receiveCardBranchDistrictCode;
-        r.daoCode = ss(m_daoNumber);
-        if (d.isUseCurAddress) {
-          r.receiveAtHomeDetail = d.residentialAddress;
-          r.receiveAtHomeDistrict = d.residentialDistrict;
-          r.receiveAtHomeDistrictCode = d.residentialDistrictCode;
-          r.receiveAtHomeProvince = d.residentialProvince;
-          r.receiveAtHomeProvinceCode = d.residentialProvinceCode;
-          r.receiveAtHomeWards = d.residentialWard;
-          r.receiveAtHomeWardsCode = d.residentialWardCode;
-        } else {
-          r.receiveAtHomeDetail = d.currentAddress;
-          r.receiveAtHomeDistrict = d.currentDistrict;
-          r.receiveAtHomeDistrictCode = d.currentDistrictCode;
-          r.receiveAtHomeProvince = d.currentProvince;
-          r.receiveAtHomeProvinceCode = d.currentProvinceCode;
-          r.receiveAtHomeWards = d.currentWard;
-          r.receiveAtHomeWardsCode = d.currentWardCode;
-        }
-        r.userNameRegisterIxo = d.isQRAUserNamelExist ? d.userNameRegisterIxo : d.phone;
-        m_fourPointTwoRequestModel = std::move(r);
-
-        setShouldEnableUserNameRegisterIxo(d.isQRAUserNamelExist);
-        m_openPrimeCard = !d.isRegisterCard ? -1 : (*d.isRegisterCard ? 0 : 1);
-        m_openVirtualCard = !d.isRegisterCardVirtual ? -1 : (*d.isRegisterCardVirtual ? 0 : 1);
-        validateEmail();
-        m_isLoadedLeadInfo42 = true;
-        notifyListeners();
+        takeLeadInfo42();
       });
     });
   });
+}
+
+void EKycStepFourNotifier::takeLeadInfo42() {
+  const auto& d = m_leadInfoResponseModel->data;
+  m_receiveCardAt = d.isReceiveAtHome ? 0 : 1;
+  notifyListeners();
+
+  m_daoNumber = d.daoCode == "19655" ? qs(d.introducer) : qs(d.daoCode);
+  getDAO();  // not awaited
+
+  m_canEditDaoNumber = !lockedNetwork(services_.config().adjustNetworkName().value_or(QString()));
+
+  api::FourPointTwoRequestModel r;
+  r.answerQuestion = d.answerQuestion;
+  r.cardRegister = d.cardRegister;
+  r.email = d.email;
+  r.emailRegisterIxo = d.emailRegisterIxo;
+  r.isReceiveAtHome = d.isReceiveAtHome;
+  r.isRegisterCard = d.isRegisterCard.value_or(false);
+  r.isRegisterCardVirtual = d.isRegisterCardVirtual.value_or(false);
+  r.receiveCardBranchCode = d.receiveCardBranchCode;
+  r.secretQuestion = d.secretQuestion;
+  r.receiveCardBranchAddress = d.receiveCardBranchAddress;
+  r.receiveCardBranchName = d.receiveCardBranchName;
+  r.receiveCardBranchProvince = d.receiveCardBranchProvince;
+  r.receiveCardBranchProvinceCode = d.receiveCardBranchProvinceCode;
+  r.receiveCardBranchDistrict = d.receiveCardBranchDistrict;
+  r.receiveCardBranchDistrictCode = d.receiveCardBranchDistrictCode;
+  r.daoCode = ss(m_daoNumber);
+  if (d.isUseCurAddress) {
+    r.receiveAtHomeDetail = d.residentialAddress;
+    r.receiveAtHomeDistrict = d.residentialDistrict;
+    r.receiveAtHomeDistrictCode = d.residentialDistrictCode;
+    r.receiveAtHomeProvince = d.residentialProvince;
+    r.receiveAtHomeProvinceCode = d.residentialProvinceCode;
+    r.receiveAtHomeWards = d.residentialWard;
+    r.receiveAtHomeWardsCode = d.residentialWardCode;
+  } else {
+    r.receiveAtHomeDetail = d.currentAddress;
+    r.receiveAtHomeDistrict = d.currentDistrict;
+    r.receiveAtHomeDistrictCode = d.currentDistrictCode;
+    r.receiveAtHomeProvince = d.currentProvince;
+    r.receiveAtHomeProvinceCode = d.currentProvinceCode;
+    r.receiveAtHomeWards = d.currentWard;
+    r.receiveAtHomeWardsCode = d.currentWardCode;
+  }
+  r.userNameRegisterIxo = d.isQRAUserNamelExist ? d.userNameRegisterIxo : d.phone;
+  m_fourPointTwoRequestModel = std::move(r);
+
+  setShouldEnableUserNameRegisterIxo(d.isQRAUserNamelExist);
+  m_openPrimeCard = !d.isRegisterCard ? -1 : (*d.isRegisterCard ? 0 : 1);
+  m_openVirtualCard = !d.isRegisterCardVirtual ? -1 : (*d.isRegisterCardVirtual ? 0 : 1);
+  validateEmail();
+  m_isLoadedLeadInfo42 = true;
+  notifyListeners();
+}
+
+void EKycStepFourNotifier::showLoadedLeadInfo42(api::LeadInfoResponseModel lead, ProvinceTree provinces,
+                                                ProvinceTree provincesWithBranch) {
+  ++load42_;  // a load under way is dropped
+  m_leadInfo42LoadFailed = false;
+  m_leadInfoResponseModel = std::move(lead);
+  m_provinceInfos = std::move(provinces);
+  m_provinceInfosHasBrannch = std::move(provincesWithBranch);
+  takeLeadInfo42();
+}
+
+void EKycStepFourNotifier::showCards(std::vector<api::EKycCard> cards) {
+  m_cards = std::move(cards);
+  if (!m_cards.empty() && m_fourPointTwoRequestModel) m_fourPointTwoRequestModel->cardRegister = m_cards.front().cardType;
+  notifyListeners();
 }
 
 void EKycStepFourNotifier::getDAO() {

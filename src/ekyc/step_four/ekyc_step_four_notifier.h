@@ -234,6 +234,11 @@ public:
   Q_INVOKABLE void loadLeadInfo42();
   // The offered cards; the first one is preselected when the 4.2 record exists.
   Q_INVOKABLE void getListCards();
+  // Put the answers of a 4.2 load, or of the card list, in place as if they
+  // had just arrived (a 4.2 load under way is dropped): for tools that show
+  // page 4.2 with data of their own and no service behind it.
+  void showLoadedLeadInfo42(api::LeadInfoResponseModel lead, ProvinceTree provinces, ProvinceTree provincesWithBranch);
+  void showCards(std::vector<api::EKycCard> cards);
   // Looks the referral code up when it has 4 to 6 characters.
   Q_INVOKABLE void getDAO();
   Q_INVOKABLE void validateEmail();
@@ -312,6 +317,9 @@ private:
   void emitChanges();
   // The 4.1 lead data and the record 4.1 will send, filled from it.
   void takeLeadInfo41(api::LeadInfoResponseModel41 lead);
+  // The fields of 4.2 from the loaded lead data, then the referral lookup;
+  // ends the load.
+  void takeLeadInfo42();
   // A failed load call: the notice when the service client showed none.
   void loadFailed(const Error& error, bool& failedFlag);
   QVariantMap fourPointOneRequestModelMap() const;

@@ -1,0 +1,7 @@
+import QtQuick
+import Ekyc
+
+// Section title behind the person icon.
+EKycStepFourIconTitle {
+    icon: "../../assets/images/ic_person.svg"
+}
