@@ -221,6 +221,9 @@ TEST_F(StepFourPage, EmptyDetailShowsItsErrorWhenLeftButDoesNotStopTheSubmission
   EXPECT_EQ(body.value("residentialAddress").toString(), QString());
   EXPECT_EQ(body.value("uses").toString(), QStringLiteral("CASH_FLOW"));
   EXPECT_EQ(body.value("currentWardCode").toString(), QStringLiteral("00070"));  // the permanent address
+  // Page 4.2 loads under its own overlay; none is left once it has loaded.
+  ASSERT_TRUE(waitUntil([&] { return state().isLoadedLeadInfo42(); }));
+  settle();
   EXPECT_FALSE(overlayShown());
   EXPECT_FALSE(state().isLoading());
 }

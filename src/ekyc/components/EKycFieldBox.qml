@@ -24,7 +24,8 @@ Rectangle {
     signal edited(string text)
     signal accepted()
 
-    implicitHeight: Math.max(Theme.fieldHeight, field.contentHeight + 24)
+    // A long hint wraps and the box grows with it.
+    implicitHeight: Math.max(Theme.fieldHeight, field.contentHeight + 24, hint.visible ? hint.implicitHeight + 24 : 0)
     radius: Theme.radius
     color: Theme.fieldFill
     border.width: 1
@@ -75,15 +76,17 @@ Rectangle {
             target: field
         }
         Text {
+            id: hint
             textFormat: Text.PlainText
             objectName: "hint"
-            anchors.fill: parent
-            verticalAlignment: Text.AlignVCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             visible: field.text.length === 0
             text: root.hintText
             color: Theme.hint
             font: field.font
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             Accessible.ignored: true
         }
     }

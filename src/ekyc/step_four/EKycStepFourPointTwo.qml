@@ -74,50 +74,10 @@ Rectangle {
         onClicked: page.forceActiveFocus()
     }
 
-    // ---- 1. title bar ----
-    Item {
-        id: titleBar
-        width: page.width
-        height: Math.max(56, heading.implicitHeight + 16)
-        Image {
-            id: backIcon
-            objectName: "backButton"
-            x: Theme.margin
-            anchors.verticalCenter: parent.verticalCenter
-            width: 24; height: 24
-            sourceSize: Qt.size(48, 48)
-            source: "../assets/images/ic_back.svg"
-            EKycTapArea {
-                id: backArea
-                objectName: "backArea"
-                name: "Quay lại"
-                onActivated: store.back()
-            }
-        }
-        Text {
-            id: heading
-            objectName: "heading"
-            anchors.left: backIcon.right
-            anchors.leftMargin: 12
-            anchors.right: parent.right
-            anchors.rightMargin: Theme.margin
-            anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
-            text: "4.2   Xác nhận dịch vụ"
-            color: Theme.textDark
-            font.family: Theme.fontSemiBold
-            font.weight: Font.Bold
-            font.pixelSize: Theme.sp(18)
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.Heading
-            Accessible.name: "4.2 Xác nhận dịch vụ"
-        }
-    }
-
     Flickable {
         id: flick
         objectName: "flick"
-        anchors.top: titleBar.bottom
+        anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -138,6 +98,45 @@ Rectangle {
             y: 8
             width: page.width - 2 * Theme.margin
             spacing: 12
+
+            // ---- 1. title bar (scrolls with the page) ----
+            Item {
+                id: titleBar
+                width: parent.width
+                height: Math.max(48, heading.implicitHeight + 8)
+                Image {
+                    id: backIcon
+                    objectName: "backButton"
+                    x: 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24; height: 24
+                    sourceSize: Qt.size(48, 48)
+                    source: "../assets/images/ic_back.svg"
+                    EKycTapArea {
+                        id: backArea
+                        objectName: "backArea"
+                        name: "Quay lại"
+                        onActivated: store.back()
+                    }
+                }
+                Text {
+                    id: heading
+                    objectName: "heading"
+                    anchors.left: backIcon.right
+                    anchors.leftMargin: 12
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: "4.2   Xác nhận dịch vụ"
+                    color: Theme.textDark
+                    font.family: Theme.fontSemiBold
+                    font.weight: Font.Bold
+                    font.pixelSize: Theme.sp(18)
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: "4.2 Xác nhận dịch vụ"
+                }
+            }
 
             // ---- 2-5. the account ----
             EKycStepFourTitleWithPointer { width: parent.width; title: "TÀI KHOẢN THANH TOÁN" }

@@ -63,25 +63,16 @@ Item {
             font.weight: Font.Normal
             font.pixelSize: Theme.sp(14)
             Accessible.ignored: true
-            Text {
-                objectName: "required"
-                visible: root.isRequired
-                anchors.left: parent.right
-                anchors.baseline: parent.baseline
-                textFormat: Text.PlainText
-                text: " (*)"
-                color: Theme.error
-                font.family: Theme.fontMedium
-                font.pixelSize: Theme.sp(12)
-                Accessible.ignored: true
-            }
         }
-        // Room for the " (*)" drawn after the title.
-        Item {
+        Text {
+            objectName: "required"
             visible: root.isRequired
-            width: visible ? requiredMetrics.width : 0
-            height: 1
-            TextMetrics { id: requiredMetrics; text: " (*)"; font.family: Theme.fontMedium; font.pixelSize: Theme.sp(12) }
+            textFormat: Text.PlainText
+            text: "(*)"
+            color: Theme.error
+            font.family: Theme.fontMedium
+            font.pixelSize: Theme.sp(12)
+            Accessible.ignored: true
         }
         Text {
             objectName: "content"
