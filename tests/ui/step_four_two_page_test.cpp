@@ -2,6 +2,8 @@
 // fee texts, the card choice and its side effects, one card or several, the
 // card pictures, the branch pickers' emptying rules, the referral lookup on
 // the virtual clock, the gift link, the way back and the accepted submission.
+#include <QBuffer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -244,6 +246,23 @@ TEST_F(FourPointTwoPage, PictureThatCannotBeFetchedOrReadDoesNotAppear) {
     EXPECT_FALSE(picture->hasImage());
     EXPECT_FALSE(picture->isVisible());
   }
+}
+
+TEST(CardImageDecode, RefusesPicturesLargerThanTheLimitBeforeDecodingThem) {
+  auto png = [](int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  };
+  EXPECT_EQ(CardImage::decode(png(316, 200), 4096).size(), QSize(316, 200));
+  EXPECT_TRUE(CardImage::decode(png(4097, 8), 4096).isNull());
+  EXPECT_TRUE(CardImage::decode(png(8, 4097), 4096).isNull());
+  EXPECT_TRUE(CardImage::decode(QByteArray("not a picture"), 4096).isNull());
+  EXPECT_TRUE(CardImage::decode(QByteArray(), 4096).isNull());
 }
 
 TEST_F(FourPointTwoPage, SeveralCardsShowNoneChosenUntilATapWhenNoTypeMatches) {

@@ -26,6 +26,7 @@
 #include "face_video_walk.h"
 #include "partner_face_walk.h"
 #include "partner_id_walk.h"
+#include "services_walk.h"
 #include "logo_server.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "shell/module_root.h"
@@ -226,7 +227,8 @@ bool walkCardPages(ModuleRoot& root, const std::function<void(const QString&)>& 
 // The scripted walk: splash, step one with a LEAD-01 number, the OTP page with
 // the stand-in's code, step two with a search and a choice, step three's card
 // part and the face video, then page 4.1 (opened directly should the walk end
-// elsewhere) filled and submitted, which opens 4.2.
+// elsewhere) filled and submitted, which opens 4.2, whose services are chosen
+// (a card delivered home) and sent.
 int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& config, const QString& outDir,
                  const QString& phone, const QString& code, const QString& partnerUrl) {
   ui::UiServices& services = root.ui();
@@ -325,6 +327,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
     return 1;
   }
   snap(QStringLiteral("step_four_point_two"));
+  if (!demo::servicesWalk(root, hooks)) return 1;
   if (!partnerUrl.isEmpty() && !demo::partnerIdWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   if (!partnerUrl.isEmpty() && !demo::partnerFaceWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
