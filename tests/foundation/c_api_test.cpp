@@ -52,7 +52,10 @@ struct CHost {
 
 TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
   const char* error = nullptr;
-  ekyc_module* m = ekyc_module_create(R"({"defaultLogoUrl": "https://logo.test/l.png"})", &error);
+  // The logo address is a loopback IP: a host name would start a name lookup on Qt's
+  // lookup threads, which the process-wide application never stops, and a lookup
+  // still running when the test process exits crashes it after the test passed.
+  ekyc_module* m = ekyc_module_create(R"({"defaultLogoUrl": "https://127.0.0.1:9/l.png"})", &error);
   ASSERT_NE(m, nullptr) << error;
   EXPECT_EQ(ekyc_module_create(nullptr, &error), nullptr) << "one module per process";
   CHost host;
@@ -67,7 +70,7 @@ TEST(CApi, HostDrivesConfigurationAndClosingThroughEncodedMessages) {
   EXPECT_TRUE(answer->success);
   EXPECT_EQ(host.route(m), "/step_one");
   // The module's own services (the only ones alive) took the settings and the configuration.
-  EXPECT_EQ(ekyc::Services::current().config().logo(), QStringLiteral("https://logo.test/l.png"));
+  EXPECT_EQ(ekyc::Services::current().config().logo(), QStringLiteral("https://127.0.0.1:9/l.png"));
 
   // Back on step one (iOS): "close" goes out and waits for the host's answer.
   answer = host.deliver(m, "navigation", codec::encodeMethodCall({"popRoute", Value()}));
