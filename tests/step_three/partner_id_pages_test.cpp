@@ -311,7 +311,9 @@ TEST_F(PartnerIdPagesTest, FailedUploadsSendTheClientsAnswerAndKeepThePage) {
     EXPECT_FALSE(front().isLoading());
     EXPECT_NE(find(QStringLiteral("captureIcon")), nullptr) << "no spinner";
     EXPECT_EQ(app_->notices()->isOpen(), c.notice);
-    if (c.notice) EXPECT_EQ(app_->notices()->message(), QStringLiteral("Timed out"));
+    if (c.notice) {
+      EXPECT_EQ(app_->notices()->message(), QStringLiteral("Timed out"));
+    }
     while (app_->notices()->isOpen()) closeNotice();
   }
   standin_->clearScenario();
