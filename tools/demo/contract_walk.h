@@ -1,0 +1,17 @@
+#pragma once
+// The end of the demo's scripted walk: page 4.2 (loaded, completed with a
+// card delivered home and a branch, submitted) unless the contract
+// confirmation is already open, the confirmation sheet, the contract page and
+// back, "Xác nhận" (final OTP requested), the final OTP page with the
+// stand-in's code, the success page and "Hoàn thành", whose message goes to
+// the demo's host.
+#include <QString>
+
+#include "face_video_walk.h"
+
+namespace ekyc::demo {
+
+// False (said why) when the walk stopped before the success page was done.
+bool contractWalk(ModuleRoot& root, const WalkHooks& hooks, const QString& otpCode);
+
+}  // namespace ekyc::demo
