@@ -33,36 +33,10 @@ bool contractWalk(ModuleRoot& root, const WalkHooks& hooks, const QString& otpCo
   auto& four = root.services().states().get<EKycStepFourNotifier>();
   const auto waitUntil = [&](const std::function<bool()>& pred) { return hooks.waitUntil(pred, 30000); };
 
-  if (!sheetShown(root)) {
-    if (stack.topRouteName() != QLatin1String("/step_four_point_two")) {
-      hooks.say(QStringLiteral("the walk is not on page 4.2 (%1)").arg(stack.topRouteName()));
-      return false;
-    }
-    if (!waitUntil([&] { return four.isLoadedLeadInfo42() || four.leadInfo42LoadFailed(); }) || !four.isLoadedLeadInfo42()) {
-      hooks.say(QStringLiteral("page 4.2 could not load its data"));
-      hooks.snap(QStringLiteral("step_four_point_two_failed"));
-      return false;
-    }
-    hooks.say(QStringLiteral("user wants a debit card delivered home (no virtual card), answers the security "
-                             "question and chooses the branch HN001"));
-    four.setOpenPrimeCard(0);
-    four.setOpenVirtualCard(1);
-    four.setReceiveCardAt(0);
-    four.setFourPointTwoField(QStringLiteral("isRegisterCard"), true);
-    four.setFourPointTwoField(QStringLiteral("isRegisterCardVirtual"), false);
-    four.setFourPointTwoField(QStringLiteral("isReceiveAtHome"), true);
-    if (four.fourPointTwoRequestModel() && four.fourPointTwoRequestModel()->cardRegister.empty() && !four.cards().empty())
-      four.setFourPointTwoField(QStringLiteral("cardRegister"), QString::fromStdString(four.cards().front().cardType));
-    four.setFourPointTwoField(QStringLiteral("answerQuestion"), QStringLiteral("Trường Tiểu học Kim Đồng"));
-    four.setFourPointTwoField(QStringLiteral("receiveCardBranchCode"), QStringLiteral("HN001"));
-    hooks.snap(QStringLiteral("step_four_point_two_filled"));
-    hooks.say(QStringLiteral("user taps \"Tiếp tục\""));
-    four.submitFourPointTwo();
-    if (!waitUntil([&] { return sheetShown(root) && !four.isLoading(); })) {
-      hooks.say(QStringLiteral("the contract confirmation did not open"));
-      hooks.snap(QStringLiteral("step_four_point_two_after_submit"));
-      return false;
-    }
+  if (!waitUntil([&] { return sheetShown(root) && !four.isLoading(); })) {
+    hooks.say(QStringLiteral("the contract confirmation did not open over page 4.2 (%1)").arg(stack.topRouteName()));
+    hooks.snap(QStringLiteral("step_four_point_two_after_submit"));
+    return false;
   }
   hooks.snap(QStringLiteral("contract_sheet"));
 

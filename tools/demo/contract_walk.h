@@ -1,7 +1,6 @@
 #pragma once
-// The end of the demo's scripted walk: page 4.2 (loaded, completed with a
-// card delivered home and a branch, submitted) unless the contract
-// confirmation is already open, the confirmation sheet, the contract page and
+// The end of the demo's scripted walk, after page 4.2 was submitted: the
+// contract confirmation sheet, the contract page and
 // back, "Xác nhận" (final OTP requested), the final OTP page with the
 // stand-in's code, the success page and "Hoàn thành", whose message goes to
 // the demo's host.

@@ -24,6 +24,7 @@
 
 #include "demo_host.h"
 #include "face_video_walk.h"
+#include "contract_walk.h"
 #include "partner_face_walk.h"
 #include "partner_id_walk.h"
 #include "services_walk.h"
@@ -328,6 +329,7 @@ int headlessWalk(ModuleRoot& root, demo::DemoHost& demoHost, const QString& conf
   }
   snap(QStringLiteral("step_four_point_two"));
   if (!demo::servicesWalk(root, hooks)) return 1;
+  if (!demo::contractWalk(root, hooks, code)) return 1;
   if (!partnerUrl.isEmpty() && !demo::partnerIdWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   if (!partnerUrl.isEmpty() && !demo::partnerFaceWalk(root, demoHost, config, partnerUrl, hooks)) return 1;
   say(QStringLiteral("route history: %1").arg(root.services().navigation().history().join(QStringLiteral(" > "))));
