@@ -11,16 +11,14 @@
 #include <algorithm>
 
 #include "api/step_one_api.h"
-#include "demo_cards.h"
+#include "card_capture_fixture.h"
 #include "helpers/navigator_helper.h"
 #include "platform/camera_controller.h"
-#include "platform/simulated_camera.h"
 #include "shell/state_registry.h"
 #include "standin_data.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/card_camera_page.h"
 #include "step_three/ekyc_step_three_notifier.h"
-#include "ui_fixture.h"
 
 namespace ekyc::testing {
 namespace {
@@ -34,14 +32,11 @@ const QString kOutOfFrame = QStringLiteral("Vui lòng đưa giấy tờ tùy th�
 const QString kGlareOrCover = QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin");
 const QString kWrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
 
-class CardPagesTest : public PageTest {
+class CardPagesTest : public CardCaptureTest {
 protected:
   void SetUp() override {
-    PageTest::SetUp();
-    services().settings().demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
+    CardCaptureTest::SetUp();
     setCameras({{"0", ekyc_sdk::LensDirection::Back, 90}, {"1", ekyc_sdk::LensDirection::Front, 270}});
-    cameras_ = dynamic_cast<platform::SimulatedCameraService*>(&services().cameras());
-    ASSERT_NE(cameras_, nullptr);
   }
 
   EKycStepThreeNotifier& state() { return services().states().get<EKycStepThreeNotifier>(); }
@@ -64,48 +59,13 @@ protected:
     ASSERT_TRUE(waitUntil([&] { return done; }));
   }
 
-  CardCameraPage* logic() {
-    for (const char* name : {"frontCameraPage", "backCameraPage"})
-      if (QQuickItem* page = find(QString::fromLatin1(name)))
-        if (auto* l = page->findChild<CardCameraPage*>()) return l;
-    return nullptr;
-  }
+  CardCameraPage* logic() { return pageLogic<CardCameraPage>({"frontCameraPage", "backCameraPage"}); }
+  CardCapturePage* capturePage() override { return logic(); }
 
   // Opens a capture page and waits until its camera streams and its engine is ready.
   void openCapturePage(const QString& route) {
     NavigatorHelper::pushNamed(route);
-    settle();
-    clock_->runDue();  // the camera answers on the clock
-    settle();
-    ASSERT_NE(logic(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return logic()->isEngineReady(); }));
-    clock_->advance(40);  // a first frame
-    settle();
-  }
-
-  // The back camera looks at the picture of a class, held in the page's frame.
-  void show(CardValidationClass c) {
-    auto* controller = qobject_cast<platform::SimulatedCameraController*>(logic()->controller());
-    ASSERT_NE(controller, nullptr);
-    demo::SceneGeometry g;
-    g.picture = controller->uprightSize();
-    g.screen = logic()->screenSize();
-    g.window = logic()->captureFrame();
-    cameras_->scene("0").showPicture(demo::cardScene(c, g));
-    clock_->advance(40);
-    settle();
-  }
-
-  // Taps the capture control and waits for the page to show the verdict.
-  void press() {
-    QSignalSpy shown(logic(), &CardCameraPage::verdictShown);
-    tapItem(QStringLiteral("captureButton"));
-    // A still picture (iOS) is answered on the clock; the check comes back on the loop.
-    ASSERT_TRUE(waitUntil([&] {
-      clock_->runDue();
-      return shown.count() > 0;
-    })) << "no verdict";
-    settle();
+    pageReady();
   }
 
   void waitForUpload() {
@@ -132,7 +92,6 @@ protected:
     settle();
   }
 
-  QString errorText() { return textOf(need(QStringLiteral("errorText"))); }
   bool errorShown() { return find(QStringLiteral("errorBox")) != nullptr; }  // finds visible items only
   QString rowValue(const QString& key) {
     QQuickItem* row = find(QStringLiteral("row_") + key);
@@ -159,8 +118,6 @@ protected:
       if (r.target.contains(path)) out << r;
     return out;
   }
-
-  platform::SimulatedCameraService* cameras_ = nullptr;
 };
 
 // Every class the engine can report on each capture page: its text in the
@@ -324,19 +281,12 @@ TEST_F(CardPagesTest, UploadFailuresClearTheSpinnerAndShowAMessage) {
     standin::Scenario scenario;
     QString message;
   };
-  standin::Scenario dropped;
-  dropped.pathContains = "pid/front";
-  dropped.drop = true;
-  standin::Scenario notJson;
-  notJson.pathContains = "pid/front";
-  notJson.body = QByteArray("<html>Bad gateway</html>");
-  standin::Scenario listAnswer;
-  listAnswer.pathContains = "pid/front";
-  listAnswer.body = QByteArray("[\"SUCCESS\"]");
   const Case cases[] = {
-      {"dropped connection", dropped, EKycStepThreeNotifier::kNoConnectionMessage},
-      {"not JSON", notJson, EKycStepThreeNotifier::kUnreadableAnswerMessage},
-      {"not an object", listAnswer, EKycStepThreeNotifier::kUnreadableAnswerMessage},
+      {"dropped connection", {.pathContains = "pid/front", .drop = true}, EKycStepThreeNotifier::kNoConnectionMessage},
+      {"not JSON", {.pathContains = "pid/front", .body = QByteArray("<html>Bad gateway</html>")},
+       EKycStepThreeNotifier::kUnreadableAnswerMessage},
+      {"not an object", {.pathContains = "pid/front", .body = QByteArray("[\"SUCCESS\"]")},
+       EKycStepThreeNotifier::kUnreadableAnswerMessage},
   };
   openCapturePage(QStringLiteral("/step_three_front_camera"));
   show(C::valid_front_chip);

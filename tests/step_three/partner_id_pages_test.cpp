@@ -13,14 +13,11 @@
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_id_page.h"
-#include "demo_cards.h"
+#include "card_capture_fixture.h"
 #include "helpers/i18n_helper.h"
 #include "helpers/navigator_helper.h"
-#include "platform/camera_controller.h"
 #include "platform/capture_storage.h"
-#include "platform/simulated_camera.h"
 #include "shell/state_registry.h"
-#include "ui_fixture.h"
 
 namespace ekyc::testing {
 namespace {
@@ -46,15 +43,12 @@ Json answerFile(const char* name) {
   return Json::parse(f.readAll().toStdString());
 }
 
-class PartnerIdPagesTest : public PageTest {
+class PartnerIdPagesTest : public CardCaptureTest {
 protected:
   void SetUp() override {
-    PageTest::SetUp();
-    services().settings().demoModelDirectory = QStringLiteral(EKYC_DEMO_MODEL_DIR);
+    CardCaptureTest::SetUp();
     services().session().cameras = {{"0", ekyc_sdk::LensDirection::Back, 90},
                                     {"1", ekyc_sdk::LensDirection::Front, 270}};
-    cameras_ = dynamic_cast<platform::SimulatedCameraService*>(&services().cameras());
-    ASSERT_NE(cameras_, nullptr);
     // The host hands over the stand-in's address and the tokens it expects.
     const Json settings = {{"hux_url", standin_->httpUrl().toString().toStdString()},
                            {"hux_token_key", "demo-partner-token"},
@@ -76,50 +70,13 @@ protected:
   CaptureFrontIDNotifier& front() { return services().states().get<CaptureFrontIDNotifier>(); }
   CaptureBackIDNotifier& back() { return services().states().get<CaptureBackIDNotifier>(); }
 
-  CaptureIDPage* logic() {
-    for (const char* name : {"captureFrontIdPage", "captureBackIdPage"})
-      if (QQuickItem* page = find(QString::fromLatin1(name)))
-        if (auto* l = page->findChild<CaptureIDPage*>()) return l;
-    return nullptr;
-  }
+  CaptureIDPage* logic() { return pageLogic<CaptureIDPage>({"captureFrontIdPage", "captureBackIdPage"}); }
+  CardCapturePage* capturePage() override { return logic(); }
   bool onBackPage() { return find(QStringLiteral("captureBackIdPage")) != nullptr; }
 
-  // Waits until the shown page's camera streams and its engine is ready.
-  void pageReady() {
-    settle();
-    clock_->runDue();  // the camera answers on the clock
-    settle();
-    ASSERT_NE(logic(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return logic()->isEngineReady(); }));
-    clock_->advance(40);  // a first frame
-    settle();
-  }
   void openFront() {
     NavigatorHelper::pushReplacementNamed(kFrontRoute);
     pageReady();
-  }
-
-  // The back camera looks at the picture of a class, held in the page's frame.
-  void show(C c) {
-    auto* controller = qobject_cast<platform::SimulatedCameraController*>(logic()->controller());
-    ASSERT_NE(controller, nullptr);
-    demo::SceneGeometry g;
-    g.picture = controller->uprightSize();
-    g.screen = logic()->screenSize();
-    g.window = logic()->captureFrame();
-    cameras_->scene("0").showPicture(demo::cardScene(c, g));
-    clock_->advance(40);
-    settle();
-  }
-
-  void press() {
-    QSignalSpy shown(logic(), &CaptureIDPage::verdictShown);
-    tapItem(QStringLiteral("captureButton"));
-    ASSERT_TRUE(waitUntil([&] {
-      clock_->runDue();
-      return shown.count() > 0;
-    })) << "no verdict";
-    settle();
   }
 
   // Presses with the valid picture of the shown side and waits for the message.
@@ -147,9 +104,6 @@ protected:
   }
 
   std::string storedPath(std::string_view name) { return services().storage().pathOf(name); }
-  QString errorText() { return textOf(need(QStringLiteral("errorText"))); }
-
-  platform::SimulatedCameraService* cameras_ = nullptr;
 };
 
 // The whole happy walk: the settings from the host, front accepted (one
@@ -271,24 +225,15 @@ TEST_F(PartnerIdPagesTest, FrontPathFollowsTheLivenessTypeAndAMissingStatusCodeI
 // answer (or its error object in place of an answer that is not JSON), and
 // the page stays ready for another capture.
 TEST_F(PartnerIdPagesTest, FailedUploadsSendTheClientsAnswerAndKeepThePage) {
-  standin::Scenario silent;
-  silent.pathContains = "LegalIdFront";
-  silent.silent = true;
-  standin::Scenario dropped;
-  dropped.pathContains = "LegalIdFront";
-  dropped.drop = true;
-  standin::Scenario notJson;
-  notJson.pathContains = "LegalIdFront";
-  notJson.body = QByteArray("<html>502 Bad Gateway</html>");
   const struct {
     const char* name;
     standin::Scenario scenario;
     int statusCode;
     bool notice;
   } cases[] = {
-      {"time-out", silent, -1, true},
-      {"dropped", dropped, -2, false},
-      {"not JSON", notJson, -2, false},
+      {"time-out", {.pathContains = "LegalIdFront", .silent = true}, -1, true},
+      {"dropped", {.pathContains = "LegalIdFront", .drop = true}, -2, false},
+      {"not JSON", {.pathContains = "LegalIdFront", .body = QByteArray("<html>502 Bad Gateway</html>")}, -2, false},
   };
   openFront();
   show(C::valid_front_chip);
