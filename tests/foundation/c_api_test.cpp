@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "bridge/ekyc_c_api.h"
 #include "bridge/standard_codec.h"
 #include "core/services.h"
+#include "platform/simulated_camera.h"
 
 using namespace ekyc::bridge;
 
@@ -131,4 +134,62 @@ TEST(CApi, RefusesSettingsOfTheWrongType) {
   EXPECT_EQ(ekyc_module_create("{\"requestTimeoutMs\": \"soon\"}", &error), nullptr);
   EXPECT_NE(error, nullptr);
   EXPECT_EQ(ekyc_module_create("not json", &error), nullptr);
+}
+
+// Host test automation: a press reaches the control a screen reader would
+// press (here the back arrow inside step one's step indicator, which starts
+// the closing sequence), and simulated cameras show what the host feeds them.
+TEST(CApi, HostAutomationPressesShownControlsAndFeedsSimulatedCameras) {
+  ekyc_module* m =
+      ekyc_module_create(R"({"defaultLogoUrl": "https://127.0.0.1:9/l.png", "camera": "simulated"})", nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(ekyc_module_press(m, "stepIndicator"), EKYC_ERROR) << "not started: nothing shown";
+  CHost host;
+  ekyc_module_set_host_callback(m, &CHost::onCall, &host);
+  ekyc_module_set_platform(m, EKYC_PLATFORM_IOS);
+  ASSERT_EQ(ekyc_module_start(m), EKYC_OK);
+  ASSERT_TRUE(host.deliver(m, "config", codec::encodeMethodCall({"set_config", Value(R"({"screen_id": "/step_one"})")})));
+  ASSERT_EQ(host.route(m), "/step_one");
+
+  char text[64];
+  EXPECT_EQ(ekyc_module_read_text(m, "label", text, sizeof text), std::string("Tiếp tục").size());
+  EXPECT_STREQ(text, "Tiếp tục") << "the continue button's label";
+  EXPECT_EQ(ekyc_module_read_text(m, "label", text, 4), std::string("Tiếp tục").size());
+  EXPECT_STREQ(text, "Ti\xe1") << "cut to the buffer";
+  EXPECT_EQ(ekyc_module_read_text(m, "noSuchItem", text, sizeof text), 0u);
+  EXPECT_STREQ(text, "");
+
+  const struct {
+    const char* name;
+    int result;
+  } presses[] = {{"noSuchControl", EKYC_ERROR}, {"banner", EKYC_ERROR} /* a logo, nothing to press */,
+                 {"", EKYC_ERROR}, {"stepIndicator", EKYC_OK}};
+  for (const auto& p : presses) EXPECT_EQ(ekyc_module_press(m, p.name), p.result) << p.name;
+  EXPECT_EQ(ekyc_module_press(m, nullptr), EKYC_ERROR);
+  ASSERT_EQ(host.calls.size(), 1u) << "only the back arrow did something";
+  EXPECT_EQ(host.calls[0].channel, "close");
+  EXPECT_EQ(host.calls[0].call.method, "close");
+
+  QTemporaryDir dir;
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = dir.filePath(QStringLiteral("scene.png"));
+  ASSERT_TRUE(picture.save(file));
+  auto& scene = dynamic_cast<ekyc::platform::SimulatedCameraService&>(ekyc::Services::current().cameras()).scene("0");
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "0", file.toLocal8Bit().constData()), EKYC_OK);
+  EXPECT_EQ(scene.picture().size(), picture.size());
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "0", dir.filePath(QStringLiteral("absent.png")).toLocal8Bit().constData()),
+            EKYC_ERROR);
+  EXPECT_TRUE(scene.picture().isNull()) << "a source that cannot be shown leaves nothing in view";
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "0", file.toLocal8Bit().constData()), EKYC_OK);
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "0", ""), EKYC_OK);
+  EXPECT_TRUE(scene.picture().isNull());
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "2", ""), EKYC_ERROR) << "only the back and front cameras";
+  ekyc_module_destroy(m);
+
+  m = ekyc_module_create(nullptr, nullptr);  // the device's cameras
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(ekyc_module_start(m), EKYC_OK);
+  EXPECT_EQ(ekyc_module_show_camera_source(m, "0", ""), EKYC_ERROR);
+  ekyc_module_destroy(m);
 }

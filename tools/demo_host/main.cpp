@@ -1,26 +1,36 @@
 // A native host app simulator.  It embeds the module through the C API alone,
 // encodes its messages with the standard method codec, answers the module's
-// calls ("init_channel" and "close" with configurable replies) and prints
-// every message that flows, in order.  The module draws its screens: in a
-// window while the first screen is shown (--show-seconds, when a display
-// exists), else offscreen into a PNG of the first screen (--png).
+// calls ("init_channel", "close" and "close_capture" with configurable
+// replies) and prints every message that flows, in order.  It opens the
+// module on its configuration's first screen, goes back (the closing
+// sequence), then plays the partner capture flow (partner_walk.h) against a
+// stand-in partner service it runs on loopback, with simulated cameras.  The
+// module draws its screens in a window when a display exists, else offscreen
+// into PNG files (--png for the first screen, --out for the partner flow).
 //
 //   ekyc-demo-host [--config FILE] [--platform ios|android|other]
 //                  [--close-reply TEXT] [--init-reply TEXT] [--no-back]
-//                  [--png FILE] [--show-seconds N]
+//                  [--replies TEXT,TEXT,...] [--language vi|en]
+//                  [--png FILE] [--out DIR] [--show-seconds N]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "api/models/json_reader.h"
 #include "bridge/ekyc_c_api.h"
 #include "bridge/standard_codec.h"
+#include "logo_server.h"
+#include "partner_walk.h"
+#include "shared_folder.h"
+#include "standin_server.h"
 
 namespace {
 
@@ -32,12 +42,21 @@ struct Options {
   std::string configFile = EKYC_DEMO_HOST_CONFIG;
   int platform = EKYC_PLATFORM_IOS;
   std::string closeReply = "true";
-  std::string initReply =
-      R"({"hux_url": "https://partner.ekyc.example.com/", "hux_token_key": "demo-partner-token", "hux_xcsrf_token": "demo-csrf-token"})";
+  std::string initReply;  // "": the stand-in partner service with its tokens
   bool back = true;
+  std::vector<std::string> replies{"true", "false", "true"};
+  std::string language;
   std::string png = "demo-host-first-screen.png";
+  std::string out = "demo-host-out";
   int showSeconds = 5;
 };
+
+std::vector<std::string> splitReplies(const std::string& list) {
+  std::vector<std::string> out;
+  std::stringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(item);
+  return out;
+}
 
 // Texts the host parses and prints again: larger or deeper ones are passed
 // on untouched and shown by size (printing them back is recursive and would
@@ -50,7 +69,7 @@ bool reparsable(const std::string& text) {
 // Partner tokens are masked in what the host prints.
 std::string masked(const std::string& text) {
   if (!reparsable(text)) return "(" + std::to_string(text.size()) + " bytes, not shown)";
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);  // printed in the order received
   if (j.is_discarded() || !j.is_object()) return text;
   for (const char* key : {"hux_token_key", "hux_xcsrf_token"})
     if (j.contains(key) && j[key].is_string()) j[key] = "***";
@@ -66,6 +85,7 @@ struct Host {
   Options options;
   ekyc_module* module = nullptr;
   int step = 0;
+  ekyc::demo_host::CaptureReplies captureReplies;
 
   void print(const std::string& line) { std::printf("%3d  %s\n", ++step, line.c_str()); }
 
@@ -81,6 +101,14 @@ struct Host {
     self->print("module -> host  " + ch + "/" + call->method + " " + show(call->argument));
     Value reply;  // null unless configured
     if (ch == "close" && call->method == "close") reply = Value(self->options.closeReply);
+    if (ch == "close" && call->method == "close_capture") {
+      const std::string* text = call->argument.string();
+      const int number = self->captureReplies.messages + 1;
+      self->print("host reads      " +
+                  ekyc::demo_host::describeCaptureResult(number, text && reparsable(*text) ? *text : std::string()));
+      reply = Value(self->captureReplies.next());
+    }
+    if (ch == "platform" && call->method == "SystemNavigator.pop") self->print("host notes      the module asks to dismiss its view");
     if (ch == "init_channel") reply = Value(self->options.initReply);
     if (!reply.isNull()) self->print("host answers    " + show(reply));
     const Bytes envelope = codec::encodeSuccessEnvelope(reply);
@@ -138,6 +166,13 @@ bool parse(int argc, char** argv, Options& o) {
       o.initReply = v;
     } else if (a == "--no-back") {
       o.back = false;
+    } else if (a == "--replies" && next(v)) {
+      o.replies = splitReplies(v);
+      if (o.replies.empty()) return false;
+    } else if (a == "--language" && next(v)) {
+      o.language = v;
+    } else if (a == "--out" && next(v)) {
+      o.out = v;
     } else if (a == "--png" && next(v)) {
       o.png = v;
     } else if (a == "--show-seconds" && next(v)) {
@@ -152,20 +187,22 @@ bool parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines in order with the module's log on stderr
   Host host;
   if (!parse(argc, argv, host.options)) {
     std::fprintf(stderr,
                  "usage: %s [--config FILE] [--platform ios|android|other] [--close-reply TEXT] [--init-reply TEXT] "
-                 "[--no-back] [--png FILE] [--show-seconds N]\n",
+                 "[--no-back] [--replies TEXT,TEXT,...] [--language vi|en] [--png FILE] [--out DIR] [--show-seconds N]\n",
                  argv[0]);
     return 2;
   }
+  host.captureReplies.script.assign(host.options.replies.begin(), host.options.replies.end());
   std::ifstream in(host.options.configFile);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", host.options.configFile.c_str());
     return 1;
   }
-  const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   // Without a display the module draws offscreen.
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -173,8 +210,33 @@ int main(int argc, char** argv) {
   if (!qpa && !display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const bool offscreen = (qpa && std::strcmp(qpa, "offscreen") == 0) || (!qpa && !display);
 
+  // A scratch folder for the stand-in's certificates and the camera scenes.
+  char scratchTemplate[] = "/tmp/ekyc-demo-host-XXXXXX";
+  const char* scratch = mkdtemp(scratchTemplate);
+  if (!scratch) {
+    std::fprintf(stderr, "cannot make a scratch folder in /tmp\n");
+    return 1;
+  }
+  struct Cleanup {
+    std::string folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } cleanup{scratch};
+
+  // The settings an embedding app would give: the demo uses simulated cameras
+  // (the host feeds their scenes), the face detector of the shared folder with
+  // the demo classifiers, and trusts the stand-in's own CA, whose certificate
+  // the stand-in makes in the scratch folder when it starts.
+  const nlohmann::json settings = {
+      {"camera", "simulated"},
+      {"modelDirectory", ekyc_shared::folder().string()},
+      {"demoModelDirectory", EKYC_DEMO_MODEL_DIR},
+      {"extraCaCertificateFiles", {std::string(scratch) + "/ca.pem"}},
+      {"allowPlainHttpToLoopback", true}};
   const char* error = nullptr;
-  host.module = ekyc_module_create(nullptr, &error);
+  host.module = ekyc_module_create(settings.dump().c_str(), &error);
   if (!host.module) {
     std::fprintf(stderr, "module not created: %s\n", error ? error : "?");
     return 1;
@@ -188,6 +250,33 @@ int main(int argc, char** argv) {
   }
   std::printf("Host message flow (platform %s)\n",
               host.options.platform == EKYC_PLATFORM_IOS ? "ios" : host.options.platform == EKYC_PLATFORM_ANDROID ? "android" : "other");
+
+  // The stand-in partner service on loopback (HTTPS), and the logo served
+  // there too when the configuration names none.
+  ekyc::standin::StandinServer standin;
+  ekyc::standin::StandinServer::Options standinOptions;
+  standinOptions.http = false;
+  standinOptions.certDir = QString::fromLocal8Bit(scratch);
+  QString standinError;
+  const bool partnerService = standin.start(standinOptions, &standinError);
+  if (partnerService) {
+    std::printf("stand-in partner service at %s\n", standin.httpsUrl().toString().toStdString().c_str());
+    if (host.options.initReply.empty())
+      host.options.initReply = nlohmann::json{{"hux_url", standin.httpsUrl().toString().toStdString()},
+                                              {"hux_token_key", "demo-partner-token"},
+                                              {"hux_xcsrf_token", "demo-csrf-token"}}
+                                   .dump();
+  } else {
+    std::printf("stand-in partner service did not start: %s\n", standinError.toStdString().c_str());
+  }
+  ekyc::demo::LogoServer logo;
+  if (reparsable(config)) {
+    auto j = nlohmann::ordered_json::parse(config, nullptr, false);
+    if (j.is_object() && !j.contains("logo") && logo.start(QStringLiteral(EKYC_DEMO_LOGO))) {
+      j["logo"] = logo.url().toStdString();
+      config = j.dump();
+    }
+  }
   host.route();
 
   // Opening: the configuration, then the first screen the splash opens.
@@ -205,17 +294,32 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < until) ekyc_module_process_events(host.module, 50);
   }
 
+  int status = 0;
   if (host.options.back) {
     // The user leaves the first screen: the module hands control back and
     // returns to its splash, ready for the next opening.
     host.send("navigation", "popRoute", Value());
     host.route();
-    // Next opening, straight into the partner capture flow.
-    auto j = reparsable(config) ? nlohmann::json::parse(config, nullptr, false) : nlohmann::json();
-    if (j.is_object()) {
-      j["screen_id"] = "/capture_front_id";
-      host.send("config", "set_config", Value(j.dump()));
-      host.route();
+    // Next openings: the partner capture flow.
+    if (!partnerService) {
+      host.print("partner walk skipped: no stand-in partner service");
+    } else if (reparsable(config)) {
+      ekyc::demo_host::PartnerWalk walk;
+      walk.module = host.module;
+      walk.print = [&host](const std::string& line) { host.print(line); };
+      walk.sendConfig = [&host](const std::string& json) {
+        host.send("config", "set_config", Value(json));
+      };
+      walk.config = config;
+      walk.partnerSettings = host.options.initReply;
+      walk.language = host.options.language;
+      if (offscreen) {
+        std::error_code made;
+        std::filesystem::create_directories(host.options.out, made);
+        walk.pngFolder = host.options.out;
+      }
+      ekyc::demo_host::makeScenes(walk, scratch);
+      if (!ekyc::demo_host::playPartnerWalk(walk, host.captureReplies)) status = 1;
     }
   }
   // A malformed message gets an error answer, never a crash.
@@ -224,5 +328,5 @@ int main(int argc, char** argv) {
   ekyc_module_deliver(host.module, "config", broken, sizeof broken, &Host::onReply, &host);
 
   ekyc_module_destroy(host.module);
-  return 0;
+  return status;
 }

@@ -5,6 +5,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QImage>
 #include <QPointer>
+#include <QQuickItem>
 #include <QTimer>
 #include <QEventLoop>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "shell/module_settings.h"
 #include "shell/platform_parts.h"
 #include "ui/ui_services.h"
+#include "ui/window_host.h"
 
 namespace {
 
@@ -57,6 +59,43 @@ private:
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, Reply> pending_;
 };
+
+// The item's attached Accessible object (QML's Accessible.*), if any.
+QObject* accessibleOf(const QQuickItem* item) {
+  for (QObject* child : item->children())
+    if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) return child;
+  return nullptr;
+}
+
+// Whether a signal has a handler (QML handlers included).
+struct SignalPeek : QObject {
+  static int receiversOf(const QObject* o, const char* signal) {
+    return static_cast<const SignalPeek*>(o)->receivers(signal);
+  }
+};
+
+// The control in item (the item itself or the first one inside it) that a
+// screen reader could press: visible, enabled, not hidden from screen readers,
+// a Quick Controls button or an item whose press action has a handler.
+QQuickItem* pressableIn(QQuickItem* item) {
+  // A MouseArea's own "enabled" (which stops its taps and, in the module's tap
+  // areas, its press action) is not the item's: both must hold.
+  if (!item || !item->isVisible() || !item->isEnabled() || !item->property("enabled").toBool()) return nullptr;
+  const QObject* a = accessibleOf(item);
+  if (!(a && a->property("ignored").toBool())) {
+    if (item->inherits("QQuickAbstractButton")) return item;
+    if (a && SignalPeek::receiversOf(a, SIGNAL(pressAction())) > 0) return item;
+  }
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = pressableIn(child)) return found;
+  return nullptr;
+}
+
+bool press(QQuickItem* control) {
+  if (control->inherits("QQuickAbstractButton")) return QMetaObject::invokeMethod(control, "click");
+  QObject* a = accessibleOf(control);
+  return a && QMetaObject::invokeMethod(a, "pressAction");
+}
 
 bool g_moduleExists = false;
 
@@ -249,6 +288,40 @@ int ekyc_module_save_png(ekyc_module* m, const char* path) {
   if (!m || !m->root || !path) return EKYC_ERROR;
   const QImage image = m->root->grab();
   return !image.isNull() && image.save(QString::fromLocal8Bit(path), "PNG") ? EKYC_OK : EKYC_ERROR;
+}
+
+int ekyc_module_press(ekyc_module* m, const char* object_name) {
+  if (!m || !m->root || !object_name || !*object_name) return EKYC_ERROR;
+  QQuickItem* control = pressableIn(m->root->window().find(QString::fromUtf8(object_name)));
+  return control && press(control) ? EKYC_OK : EKYC_ERROR;
+}
+
+size_t ekyc_module_read_text(ekyc_module* m, const char* object_name, char* buffer, size_t capacity) {
+  std::string text;
+  if (m && m->root && object_name && *object_name) {
+    QQuickItem* item = m->root->window().find(QString::fromUtf8(object_name));
+    if (item && item->isVisible()) {
+      const QObject* a = accessibleOf(item);
+      QString read = a ? a->property("name").toString() : QString();
+      if (read.isEmpty()) read = item->property("text").toString();
+      text = read.toStdString();
+    }
+  }
+  if (buffer && capacity) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return text.size();
+}
+
+int ekyc_module_show_camera_source(ekyc_module* m, const char* camera_name, const char* source) {
+  if (!m || !m->root || !camera_name || !source) return EKYC_ERROR;
+  auto* cameras = dynamic_cast<ekyc::platform::SimulatedCameraService*>(&m->root->services().cameras());
+  if (!cameras) return EKYC_ERROR;
+  const std::string name = camera_name;
+  if (name != "0" && name != "1") return EKYC_ERROR;
+  return ekyc::showCameraSource(cameras->scene(name), QString::fromLocal8Bit(source)).ok() ? EKYC_OK : EKYC_ERROR;
 }
 
 }  // extern "C"

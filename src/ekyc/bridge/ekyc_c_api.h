@@ -84,6 +84,31 @@ size_t ekyc_module_current_route(ekyc_module* module, char* buffer, size_t capac
  * without a display).  EKYC_OK or EKYC_ERROR. */
 int ekyc_module_save_png(ekyc_module* module, const char* path);
 
+/* Test automation of a host (UI tests, the host simulator).  Neither is
+ * needed to embed the module.
+ *
+ * ekyc_module_press presses a control the way a screen reader's press action
+ * does: the control is found by the object name of its item, or of an item
+ * holding it, in the open popups and dialogs first, then on the page on top
+ * (docs/architecture.md lists the names of the capture controls).  EKYC_OK
+ * when a visible, enabled control was pressed; EKYC_ERROR when there is none
+ * (not shown, disabled, or no such name).  What the press does is the page's
+ * business: a capture control pressed before the camera is ready does nothing.
+ *
+ * ekyc_module_read_text copies, with a terminating zero, what a screen reader
+ * reads for the shown item of that object name (its accessible name, else
+ * its text) and returns the full length; "" and 0 when it is not shown.
+ *
+ * ekyc_module_show_camera_source makes a simulated camera ("0" the back one,
+ * "1" the front one) show a source: a picture file, a folder of pictures (one
+ * a second, in name order, looping) or an MP4 video; "" shows nothing.  Only
+ * when the settings chose simulated cameras ("camera": "simulated");
+ * EKYC_ERROR otherwise, or when the source cannot be shown (the camera then
+ * shows nothing). */
+int ekyc_module_press(ekyc_module* module, const char* object_name);
+size_t ekyc_module_read_text(ekyc_module* module, const char* object_name, char* buffer, size_t capacity);
+int ekyc_module_show_camera_source(ekyc_module* module, const char* camera_name, const char* source);
+
 #ifdef __cplusplus
 }
 #endif

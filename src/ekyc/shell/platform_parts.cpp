@@ -25,16 +25,26 @@ std::shared_ptr<platform::SimulatedCameraService> simulatedCameras(platform::Sch
                                                      {"1", settings.simulatedFrontCamera}};
   for (const auto& [name, source] : sources) {
     if (source.isEmpty()) continue;
-    platform::SimulatedScene& scene = cameras->scene(name);
-    const QFileInfo info(source);
-    const platform::CameraResult shown =
-        info.isDir() ? scene.playFolder(source)
-        : source.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ? scene.playVideo(source)
-                                                                       : scene.showPictureFile(source);
-    if (!shown.ok())
-      EKYC_LOG(Error) << "simulated camera " << name << " shows nothing: " << shown.errorText.toStdString();
+    showCameraSource(cameras->scene(name), source);
   }
   return cameras;
+}
+
+platform::CameraResult showCameraSource(platform::SimulatedScene& scene, const QString& source) {
+  platform::CameraResult shown;
+  if (source.isEmpty()) {
+    scene.showNothing();
+    return shown;
+  }
+  const QFileInfo info(source);
+  shown = info.isDir() ? scene.playFolder(source)
+          : source.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ? scene.playVideo(source)
+                                                                         : scene.showPictureFile(source);
+  if (!shown.ok()) {
+    EKYC_LOG(Error) << "simulated camera shows nothing: " << shown.errorText.toStdString();
+    scene.showNothing();
+  }
+  return shown;
 }
 
 PlatformParts realPlatformParts(const ModuleSettings& settings) {

@@ -27,4 +27,10 @@ std::shared_ptr<platform::SimulatedCameraService> simulatedCameras(platform::Sch
                                                                    platform::CaptureStorage& storage,
                                                                    const ModuleSettings& settings);
 
+// Makes a simulated camera's scene show a source: a folder of pictures (one a
+// second, in name order, looping), an MP4 video or a picture file; "" shows
+// nothing.  A source that cannot be shown is logged and leaves the scene
+// showing nothing; the result says why.
+platform::CameraResult showCameraSource(platform::SimulatedScene& scene, const QString& source);
+
 }  // namespace ekyc
