@@ -15,8 +15,6 @@
 #include "shell/state_registry.h"
 #include "standin_service.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace ekyc::testing {
 namespace {
 

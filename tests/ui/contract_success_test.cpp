@@ -47,11 +47,6 @@ protected:
     QQuickItem* sheet = root_->window().root()->findChild<QQuickItem*>(QStringLiteral("contractSheet"));
     return sheet && sheet->isVisible();
   }
-  QStringList eventNames() const {
-    QStringList out;
-    for (const auto& c : fakeHost_->callsOn("event")) out << QString::fromStdString(c.method);
-    return out;
-  }
   QString token() { return services().data().getValue().value_or(QString()); }
 
   // The success page for an outcome, as the final confirmation leaves it.
@@ -60,21 +55,6 @@ protected:
         api::FinishResponseModel::fromJson(api::Json::parse(json)));
     NavigatorHelper::pushNamed(QStringLiteral("/success_page"));
     settle();
-  }
-  // Scrolls the page so that the item is on screen, then taps it.
-  void tapRevealed(const QString& name) {
-    QQuickItem* item = need(name);
-    if (!item) return;
-    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-      if (!p->inherits("QQuickFlickable")) continue;
-      QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-      const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-      const qreal most = qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
-      p->setProperty("contentY", qBound<qreal>(0, y - p->height() / 3, most));
-      settle();
-      break;
-    }
-    tap(window(), item);
   }
   // label (trimmed) -> value of the rows shown; dashed separators as "--".
   QStringList shownRows() {

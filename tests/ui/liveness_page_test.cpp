@@ -16,9 +16,6 @@
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/liveness_recording.h"
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace ekyc::testing {
 namespace {
 
@@ -113,11 +110,6 @@ protected:
     QStringList out;
     for (const auto& c : fakeHost_->callsOn("event"))
       if (c.method == kPrecheck.toStdString()) out << bridge::toQString(c.argument);
-    return out;
-  }
-  QStringList eventNames() {
-    QStringList out;
-    for (const auto& c : fakeHost_->callsOn("event")) out << QString::fromStdString(c.method);
     return out;
   }
   // A valid face, the countdown, the recording (with the given scenes during

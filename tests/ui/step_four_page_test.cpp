@@ -43,34 +43,12 @@ protected:
     return s ? textOf(s->findChild<QQuickItem*>(QStringLiteral("selectorText"))) : QString();
   }
   bool overlayShown() { return app_->overlay()->isVisible(); }
-  // Scrolls the page so that the item is on screen (the page is longer than the window).
-  QQuickItem* reveal(const QString& name) {
-    QQuickItem* item = need(name);
-    if (!item) return nullptr;
-    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-      if (!p->inherits("QQuickFlickable")) continue;
-      QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-      const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-      const qreal most = qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
-      p->setProperty("contentY", qBound<qreal>(0, y - p->height() / 3, most));
-      settle();
-      break;
-    }
-    return item;
-  }
   void tapOn(const QString& name) {
     if (QQuickItem* item = reveal(name)) tap(window(), item);
   }
   bool checked(const QString& button) {
     QQuickItem* b = need(button);
     return b && b->findChild<QQuickItem*>(QStringLiteral("checkMark"))->isVisible();
-  }
-  // Text as a keyboard's input method hands it over (any letters).
-  void commitText(const QString& text) {
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(window()->focusObject(), &e);
-    settle();
   }
   // Opens the list of a selector, types the query and returns the rows shown.
   QStringList search(const QString& selectorName, const QString& query) {

@@ -102,12 +102,6 @@ protected:
     standin_->setScenario(late);
   }
   QObject* store() { return need(QStringLiteral("stepFourPointTwoPage"))->property("store").value<QObject*>(); }
-  void commitText(const QString& text) {
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(window()->focusObject(), &e);
-    settle();
-  }
 };
 
 // The lead data of 4.2 (literal JSON) with the given type, account number and fee.

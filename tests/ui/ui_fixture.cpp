@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
@@ -197,6 +198,40 @@ int PageTest::requestsTo(const QByteArray& pathPart) const {
 void PageTest::closeNotice() {
   app_->notices()->userClosed();
   settle();
+}
+
+QQuickItem* PageTest::reveal(const QString& objectName) {
+  QQuickItem* item = need(objectName);
+  if (!item) return nullptr;
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+    const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+    // Lists put their header above the origin.
+    const qreal origin = p->property("originY").toReal();
+    const qreal most = origin + qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
+    p->setProperty("contentY", qBound<qreal>(origin, y - p->height() / 3, most));
+    settle();
+    break;
+  }
+  return item;
+}
+
+void PageTest::tapRevealed(const QString& objectName) {
+  if (QQuickItem* item = reveal(objectName)) tap(window(), item);
+}
+
+void PageTest::commitText(const QString& text) {
+  QInputMethodEvent e;
+  e.setCommitString(text);
+  QCoreApplication::sendEvent(window()->focusObject(), &e);
+  settle();
+}
+
+QStringList PageTest::eventNames() const {
+  QStringList out;
+  for (const auto& c : fakeHost_->callsOn("event")) out << QString::fromStdString(c.method);
+  return out;
 }
 
 }  // namespace ekyc::testing

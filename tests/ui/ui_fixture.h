@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,6 +19,9 @@
 #include "standin_server.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ekyc::testing {
 
@@ -74,6 +78,14 @@ protected:
   QString topUrl();
   int requestsTo(const QByteArray& pathPart) const;
   void closeNotice();
+  // Scrolls the nearest list or page around the item so that it shows a third
+  // of the way down, and returns it (null, with a failure, when absent).
+  QQuickItem* reveal(const QString& objectName);
+  void tapRevealed(const QString& objectName);
+  // Text as a keyboard's input method hands it over (any letters) to the focused field.
+  void commitText(const QString& text);
+  // Names of the events sent to the host, in order.
+  QStringList eventNames() const;
 
   std::shared_ptr<platform::VirtualScheduler> clock_;
   std::unique_ptr<standin::StandinServer> standin_;

@@ -22,17 +22,22 @@ CardCapturePage* shownCapturePage() {
 
 }  // namespace
 
+bool showCardToPage(Services& services, CardCapturePage& page, ekyc_sdk::CardValidationClass cardClass) {
+  auto* controller = qobject_cast<platform::SimulatedCameraController*>(page.controller());
+  auto* cameras = dynamic_cast<platform::SimulatedCameraService*>(&services.cameras());
+  if (!controller || !cameras) return false;
+  demo::SceneGeometry g;
+  g.picture = controller->uprightSize();
+  g.screen = page.screenSize();
+  g.window = page.captureFrame();
+  cameras->scene(kCardBackCamera.name).showPicture(demo::cardScene(cardClass, g));
+  return true;
+}
+
 void cameraShowsCard(Scene& s, ekyc_sdk::CardValidationClass cardClass) {
   s.tick(0);
   CardCapturePage* logic = shownCapturePage();
-  auto* controller = logic ? qobject_cast<platform::SimulatedCameraController*>(logic->controller()) : nullptr;
-  auto* cameras = dynamic_cast<platform::SimulatedCameraService*>(&s.services.cameras());
-  if (!controller || !cameras) return;
-  demo::SceneGeometry g;
-  g.picture = controller->uprightSize();
-  g.screen = logic->screenSize();
-  g.window = logic->captureFrame();
-  cameras->scene(kCardBackCamera.name).showPicture(demo::cardScene(cardClass, g));
+  if (!logic || !showCardToPage(s.services, *logic, cardClass)) return;
   s.tick(40);
 }
 
