@@ -132,6 +132,11 @@ protected:
       tap(window(), row->findChild<QQuickItem*>(QStringLiteral("chooseButton")));
     });
   }
+  // The phone number as the account number ("Tiếp tục" with the first choice).
+  void stepTwoWithThePhoneNumber() {
+    onStepTwo([&] { tapRevealed(QStringLiteral("actionButton")); });
+  }
+
   CardCameraPage* cardPage() {
     for (const char* name : {"frontCameraPage", "backCameraPage"})
       if (QQuickItem* page = find(QString::fromLatin1(name)))
@@ -318,6 +323,47 @@ TEST_F(WholeRegistration, NewCustomerGoesFromStepOneToTheSuccessPage) {
   EXPECT_EQ(NavigatorHelper::history(), kWholeWalk);
   expectNoSecretsInTheLog();
 }
+
+// Registrations that stand further on: the stand-in gives their session token
+// at once with the step they stand at (by the phone number's ending).  Step two
+// comes first, then the phone number as the account number leads where the
+// registration stands, from where it is carried to the success page.
+struct ResumeCase {
+  const char* name;
+  const char* phone;
+  const char* lastStep;
+  const char* route;
+};
+
+class ResumedRegistration : public WholeRegistration, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumedRegistration, ContinuesWhereItStoodAndFinishes) {
+  const ResumeCase c = GetParam();
+  const QString route = QString::fromLatin1(c.route);
+  stepOne(QString::fromLatin1(c.phone));
+  ASSERT_NO_FATAL_FAILURE(stepTwoWithThePhoneNumber());
+  EXPECT_EQ(services().states().get<EKycStepTwoNotifier>().lastStep(), QString::fromLatin1(c.lastStep));
+  ASSERT_NO_FATAL_FAILURE(awaitPage(route));
+  if (route == QLatin1String("/step_three")) {
+    ASSERT_NO_FATAL_FAILURE(cardSides());
+    ASSERT_NO_FATAL_FAILURE(faceVideo());
+  }
+  if (route != QLatin1String("/step_four_point_two")) {
+    ASSERT_NO_FATAL_FAILURE(fourPointOne());
+  }
+  ASSERT_NO_FATAL_FAILURE(fourPointTwo());
+  ASSERT_NO_FATAL_FAILURE(contractAndFinalOtp());
+  EXPECT_EQ(finish().value("accountNumber").toString(), QString::fromLatin1(c.phone));
+  // Step one, step two, then the pages from where the registration stood.
+  EXPECT_EQ(NavigatorHelper::history(), kWholeWalk.mid(0, 2) + kWholeWalk.mid(kWholeWalk.indexOf(route)));
+  expectNoSecretsInTheLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(LastStep, ResumedRegistration,
+                         ::testing::Values(ResumeCase{"AtTheCard", "0912345317", "3-1", "/step_three"},
+                                           ResumeCase{"AfterTheFaceVideo", "0912345678", "3-3", "/step_four_point_one"},
+                                           ResumeCase{"AtTheServices", "0912345427", "4-2", "/step_four_point_two"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ekyc::testing

@@ -28,6 +28,18 @@ char servicesCase(const StandinService::Lead* l) {
   return l && l->pid.size() > 3 && l->pid.compare(0, 3, "042") == 0 ? l->pid.back() : '0';
 }
 
+// Leads that continue directly with a session token, by the end of their
+// phone number (the first ending that matches): the step they stand at.
+const char* resumedStep(const std::string& phone) {
+  static const struct {
+    const char* ending;
+    const char* lastStep;
+  } rows[] = {{"317", "3-1"}, {"427", "4-2"}, {"7", "2"}, {"8", "3-3"}};
+  for (const auto& row : rows)
+    if (phone.ends_with(row.ending)) return row.lastStep;
+  return nullptr;
+}
+
 std::string token() { return "jwt." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 std::string session() { return "otp-" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString(); }
 
@@ -106,6 +118,8 @@ QString StandinService::scenarioTable() {
       "  ...3                   FAIL at HTTP 200 (\"Số giấy tờ tùy thân không hợp lệ\")\n"
       "  ...7                   direct session token, lastStep \"2\" (resumes at step three)\n"
       "  ...8                   direct session token, lastStep \"3-3\" (resumes at step 4.1)\n"
+      "  ...317                 direct session token, lastStep \"3-1\" (resumes at step three)\n"
+      "  ...427                 direct session token, lastStep \"4-2\" (resumes at step 4.2)\n"
       "  ...9                   LEAD-09: existing lead, OTP sent to the phone on record\n"
       "OTP check (step one), after a LEAD-01/LEAD-09 register:\n"
       "  ...4  LEAD-04 (existing customer)   ...5  LEAD-05 (message dialog)\n"
@@ -212,11 +226,11 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
     const bool changePhone = path.endsWith("update-phone");
     if (!changePhone && last == '2') return answer(200, "lead/register_other_phone", {{"phone", l.phone}});
     if (!changePhone && last == '3') return answer(200, "lead/register_refused");
-    if (!changePhone && (last == '7' || last == '8')) {
+    if (const char* lastStep = changePhone ? nullptr : resumedStep(l.phone)) {
       // The lead continues directly with a session token.
       l.jwt = token();
       l.id = nextId_++;
-      l.lastStep = last == '7' ? "2" : "3-3";
+      l.lastStep = lastStep;
       leads_.insert(QString::fromStdString(l.jwt), l);
       return answer(200, "lead/register_resume", {{"jwt", l.jwt}, {"phone", l.phone}, {"lastStep", l.lastStep}});
     }
