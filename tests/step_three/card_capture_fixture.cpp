@@ -2,8 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "demo_cards.h"
-#include "platform/camera_controller.h"
+#include "card_cameras.h"
 
 namespace ekyc::testing {
 
@@ -25,13 +24,7 @@ void CardCaptureTest::pageReady() {
 }
 
 void CardCaptureTest::show(ekyc_sdk::CardValidationClass c) {
-  auto* controller = qobject_cast<platform::SimulatedCameraController*>(capturePage()->controller());
-  ASSERT_NE(controller, nullptr);
-  demo::SceneGeometry g;
-  g.picture = controller->uprightSize();
-  g.screen = capturePage()->screenSize();
-  g.window = capturePage()->captureFrame();
-  cameras_->scene("0").showPicture(demo::cardScene(c, g));
+  ASSERT_TRUE(screens::showCardToPage(services(), *capturePage(), c)) << "the page's camera is not simulated";
   clock_->advance(40);
   settle();
 }

@@ -303,7 +303,9 @@ TEST_P(FourPointTwoGift, LinkThatCannotBeOpenedGivesTheNotice) {
   settle();
   EXPECT_EQ(opener.opened.size(), GetParam().opened ? 1 : 0);
   EXPECT_EQ(app_->notices()->isOpen(), !GetParam().opened);
-  if (!GetParam().opened) EXPECT_EQ(app_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Đường dẫn"));
+  if (!GetParam().opened) {
+    EXPECT_EQ(app_->notices()->message(), QStringLiteral("Lỗi không tìm thấy Đường dẫn"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, FourPointTwoGift,
