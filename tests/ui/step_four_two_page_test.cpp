@@ -318,6 +318,58 @@ INSTANTIATE_TEST_SUITE_P(Links, FourPointTwoGift,
 
 // Which branch fields a province choice empties: the no-card picker keeps the
 // branch's code, the card pickers keep its name.
+// The card gift page shows the gift link in the module's web view, only when
+// it is a web address, and keeps the view on that page's site.
+TEST_F(FourPointTwoPage, GiftPageShowsAWebLinkInTheWebViewAndKeepsItOnItsSite) {
+  openStepOne();  // a page to go back to
+  auto& opener = dynamic_cast<platform::SimulatedUrlOpener&>(services().urlOpener());
+  const struct {
+    const char* link;
+    bool shown;
+  } cases[] = {{"https://static.example.com/cards/visa-debit-gift.html", true},
+               {"javascript:alert(1)", false},
+               {"file:///etc/passwd", false},
+               {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    state().setCardGiftUrl(QString::fromUtf8(c.link));
+    NavigatorHelper::pushNamed(QStringLiteral("/ekyc_card_gift"));
+    settle();
+    QQuickItem* view = need(QStringLiteral("cardGiftPage"))->findChild<QQuickItem*>(QStringLiteral("giftWebView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->isVisible(), c.shown);
+    EXPECT_EQ(view->property("url").toString(), c.shown ? QString::fromUtf8(c.link) : QString());
+    EXPECT_EQ(find(QStringLiteral("simulatedWebPage")) != nullptr, c.shown);
+    NavigatorHelper::pop();
+    settle();
+  }
+
+  state().setCardGiftUrl(QStringLiteral("https://static.example.com/cards/visa-debit-gift.html"));
+  NavigatorHelper::pushNamed(QStringLiteral("/ekyc_card_gift"));
+  settle();
+  QObject* policy = need(QStringLiteral("giftWebView"))->property("policy").value<QObject*>();
+  ASSERT_NE(policy, nullptr);
+  const struct {
+    const char* target;
+    bool inside;
+    bool toOpener;
+  } links[] = {{"https://static.example.com/cards/conditions.html", true, false},
+               {"https://STATIC.example.com:443/cards/other.html", true, false},
+               {"http://static.example.com/cards/conditions.html", false, true},  // another scheme: another site
+               {"https://www.example.org/bieu-phi", false, true},
+               {"javascript:alert(1)", false, false}};
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.target);
+    opener.opened.clear();
+    bool allowed = false;
+    QMetaObject::invokeMethod(policy, "allowNavigation", Q_RETURN_ARG(bool, allowed), Q_ARG(QUrl, QUrl(QString::fromUtf8(l.target))));
+    EXPECT_EQ(allowed, l.inside);
+    EXPECT_EQ(opener.opened, l.toOpener ? QStringList{QString::fromUtf8(l.target)} : QStringList{});
+  }
+  tapItem(QStringLiteral("closeButton"));
+  EXPECT_EQ(app_->pageStack()->topRouteName(), QStringLiteral("/step_one"));
+}
+
 struct BranchCase {
   const char* name;
   const char* pid;

@@ -12,6 +12,7 @@
 #include "platform/web_view.h"
 #include "shell/platform_parts.h"
 #include "shell/state_registry.h"
+#include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "ui_fixture.h"
 
@@ -70,7 +71,11 @@ protected:
     one.onSubmit();
     if (!waitUntil([&] { return services().data().getValue().has_value() && !one.isLoading(); })) return nullptr;
     token_ = services().data().getValue().value_or(QString());
-    NavigatorHelper::pushNamed(QStringLiteral("/ekyc_contract"));
+    return openPage(QStringLiteral("/ekyc_contract"));
+  }
+  // Opens a page and returns its web engine view once it has loaded.
+  QQuickItem* openPage(const QString& route) {
+    NavigatorHelper::pushNamed(route);
     settle();
     QQuickItem* view = root_->window().find(QStringLiteral("webEngineView"));
     if (!view) return nullptr;
@@ -130,6 +135,29 @@ TEST_F(ContractWebView, LoadsTheContractAndKeepsTheViewOnTheLeadServiceHost) {
   // The contract address (it carries the session token) reached no log.
   ASSERT_FALSE(token_.isEmpty());
   for (const QString& line : g_qtLog + moduleLog_) EXPECT_FALSE(line.contains(token_)) << line.toStdString();
+}
+
+// The card gift page keeps its view on the gift page's own site, with the
+// same profile and settings as the contract.
+TEST_F(ContractWebView, CardGiftPageKeepsTheViewOnTheGiftPagesSite) {
+  const QString giftUrl = standin_->httpUrl().toString() + QStringLiteral("cards/gift");
+  services().states().get<EKycStepFourNotifier>().setCardGiftUrl(giftUrl);
+  QQuickItem* view = openPage(QStringLiteral("/ekyc_card_gift"));
+  ASSERT_NE(view, nullptr) << "the gift page did not load";
+  EXPECT_EQ(run(view, QStringLiteral("document.title")).toString(), QStringLiteral("Ưu đãi thẻ"));
+  QObject* profile = view->property("profile").value<QObject*>();
+  ASSERT_NE(profile, nullptr);
+  EXPECT_TRUE(profile->property("offTheRecord").toBool());
+
+  run(view, QStringLiteral("document.getElementById('elsewhere').click(); true"));
+  ASSERT_TRUE(waitUntil([&] { return !opener().opened.isEmpty(); }, 10000));
+  EXPECT_EQ(opener().opened, QStringList{QStringLiteral("https://www.example.org/bieu-phi")});
+  settle();
+  EXPECT_EQ(view->property("url").toUrl().toString(), giftUrl);
+
+  run(view, QStringLiteral("document.getElementById('guide').click(); true"));
+  ASSERT_TRUE(waitUntil([&] { return view->property("title").toString() == QStringLiteral("Hướng dẫn"); }, 15000));
+  EXPECT_EQ(opener().opened.size(), 1);
 }
 
 }  // namespace

@@ -194,6 +194,14 @@ Answer StandinService::lead(const RecordedRequest& r, const QByteArray& path, co
                   "</li></ol></html>",
                   {}};
   }
+  if (get && path == "cards/gift") {
+    return Answer{200, "text/html; charset=utf-8",
+                  "<!doctype html><html lang=\"vi\"><meta charset=\"utf-8\"><title>Ưu đãi thẻ</title>"
+                  "<h1>Ưu đãi khi mở thẻ</h1><p>Hoàn tiền 10% cho giao dịch đầu tiên.</p>"
+                  "<p><a id=\"guide\" href=\"/tutorial\">Hướng dẫn mở tài khoản</a></p>"
+                  "<p><a id=\"elsewhere\" href=\"https://www.example.org/bieu-phi\">Biểu phí dịch vụ</a></p></html>",
+                  {}};
+  }
   if (get && path == "user-api/lead-auth/public/api/card/images") {
     const QString name = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("fileName"), QUrl::FullyDecoded);
     if (name == QLatin1String("broken.png")) return Answer{200, "image/png", "not a picture", {}};

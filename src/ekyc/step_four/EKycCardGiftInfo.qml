@@ -2,11 +2,18 @@ import QtQuick
 import Ekyc
 
 // The card's gift conditions: the title, a framed box (90 % of the screen
-// wide, 70 % high) for the page of the gift link, and "Đóng" going back.
+// wide, 70 % high) with the page of the gift link in the module's web view,
+// and "Đóng" going back.  The view keeps to the gift page's site; a link
+// elsewhere opens outside the module (EKycCardGiftState.allowNavigation).
 Rectangle {
     id: page
     objectName: "cardGiftPage"
     color: Theme.background
+
+    readonly property alias giftUrl: gift.giftUrl
+
+    EKycCardGiftState { id: gift }
+    Component.onCompleted: gift.start()
 
     MouseArea {
         anchors.fill: parent
@@ -42,22 +49,16 @@ Rectangle {
             border.width: 1
             border.color: Theme.grey
             color: "white"
-            // The gift page goes here (the module's web view, scripts on,
-            // media only on a user action); it shows the address meanwhile.
-            Item {
-                id: webArea
+            clip: true
+            EKycWebView {
                 objectName: "giftWebView"
-                readonly property string url: EKycStepFourNotifier.cardGiftUrl
                 anchors.fill: parent
-                anchors.margins: 16
-                EKycMediumText {
-                    width: parent.width
-                    anchors.verticalCenter: parent.verticalCenter
-                    alignment: Text.AlignHCenter
-                    wrapMode: Text.WrapAnywhere
-                    color: Theme.greyDark
-                    text: webArea.url
-                }
+                anchors.margins: 1
+                visible: gift.isUrlReady
+                url: gift.isUrlReady ? gift.giftUrl : ""
+                embedded: gift.embedded
+                policy: gift
+                accessibleName: "Nội dung thông tin thẻ"
             }
         }
         EKycButtonAction {

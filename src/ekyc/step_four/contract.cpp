@@ -72,30 +72,29 @@ void ContractSheetActions::confirm() {
 
 void ContractSheetActions::cancel() { EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK")); }
 
-// ---- the contract page ----
+// ---- pages in the web view ----
 
-ContractPageState::ContractPageState(QObject* parent) : QObject(parent) {}
-ContractPageState::~ContractPageState() = default;
-
-Services* ContractPageState::services() { return servicesOf(this); }
-
-void ContractPageState::start() {
-  Services* s = services();
-  if (!s) return;
-  const api::ApiHelper api(*s);
-  const QString base = api.getUrl();
-  home_ = QUrl(base);
-  contractUrl_ = base + QStringLiteral("contract?token=") + QString::fromUtf8(QUrl::toPercentEncoding(api.getJWT()));
-  view_ = s->makeWebView();
-  embedded_ = view_ && view_->drawnByScreens();
-  if (view_) view_->load(contractUrl_);
-  isUrlReady_ = true;
-  emit changed();
+bool isWebAddress(const QUrl& url) {
+  return url.isValid() && !url.host().isEmpty() &&
+         (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
-bool ContractPageState::allowNavigation(const QUrl& url) {
+SiteWebPageState::SiteWebPageState(QObject* parent) : QObject(parent) {}
+SiteWebPageState::~SiteWebPageState() = default;
+
+Services* SiteWebPageState::services() { return servicesOf(this); }
+
+void SiteWebPageState::show(Services& s, const QString& url, const QUrl& home) {
+  home_ = home;
+  view_ = s.makeWebView();
+  embedded_ = view_ && view_->drawnByScreens();
+  if (view_) view_->load(url);
+  isUrlReady_ = true;
+}
+
+bool SiteWebPageState::allowNavigation(const QUrl& url) {
   if (url.scheme() == QLatin1String("about") && url.path() == QLatin1String("blank")) return true;
-  if (sameOrigin(url, home_)) return true;
+  if (isUrlReady_ && sameOrigin(url, home_)) return true;
   Services* s = services();
   if (!s) return false;
   const QString target = url.toString(QUrl::FullyEncoded);
@@ -103,10 +102,42 @@ bool ContractPageState::allowNavigation(const QUrl& url) {
   if (!(url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http") ||
         url.scheme() == QLatin1String("mailto") || url.scheme() == QLatin1String("tel")) ||
       !opener.canOpen(target) || !opener.open(target))
-    EKYC_LOG(Info) << "the contract page asked for a link that cannot be opened";
+    EKYC_LOG(Info) << "a page in the web view asked for a link that cannot be opened";
   return false;
 }
 
+// ---- the contract page ----
+
+ContractPageState::ContractPageState(QObject* parent) : SiteWebPageState(parent) {}
+
+void ContractPageState::start() {
+  Services* s = services();
+  if (!s) return;
+  const api::ApiHelper api(*s);
+  const QString base = api.getUrl();
+  contractUrl_ = base + QStringLiteral("contract?token=") + QString::fromUtf8(QUrl::toPercentEncoding(api.getJWT()));
+  show(*s, contractUrl_, QUrl(base));
+  emit changed();
+}
+
 void ContractPageState::agree() { NavigatorHelper::pop(); }
+
+// ---- the card gift page ----
+
+CardGiftPageState::CardGiftPageState(QObject* parent) : SiteWebPageState(parent) {}
+
+void CardGiftPageState::start() {
+  Services* s = services();
+  if (!s) return;
+  const QString link = s->states().get<EKycStepFourNotifier>().cardGiftUrl();
+  const QUrl url(link, QUrl::StrictMode);
+  if (!isWebAddress(url)) {
+    EKYC_LOG(Info) << "the card gift link is no web address; nothing is shown";
+    return;
+  }
+  giftUrl_ = link;
+  show(*s, giftUrl_, url);
+  emit changed();
+}
 
 }  // namespace ekyc

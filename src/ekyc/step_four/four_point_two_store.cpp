@@ -14,6 +14,7 @@
 #include "helpers/toast_helper.h"
 #include "shell/state_registry.h"
 #include "step_four/components/checked_button_model.h"
+#include "step_four/contract.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "ui/dropdown_entry.h"
 #include "ui/ui_services.h"
@@ -266,10 +267,9 @@ void FourPointTwoStore::openCardGiftLink() {
   const QString link = four->cardGiftUrl();
   // Only web addresses leave the module: a link from the service never
   // starts another kind of handler.
-  const QUrl url(link, QUrl::StrictMode);
-  const bool web = url.isValid() && !url.host().isEmpty() &&
-                   (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-  if (web && services_->urlOpener().canOpen(link) && services_->urlOpener().open(link)) return;
+  if (isWebAddress(QUrl(link, QUrl::StrictMode)) && services_->urlOpener().canOpen(link) &&
+      services_->urlOpener().open(link))
+    return;
   ToastHelper::show(kNoLink);
 }
 
