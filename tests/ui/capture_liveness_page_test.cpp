@@ -12,8 +12,12 @@
 #include "capture/capture_liveness_recording.h"
 #include "face_page_fixture.h"
 #include "helpers/navigator_helper.h"
+#include "shell/ekyc_module.h"
+#include "shell/module_root.h"
 #include "shell/state_registry.h"
 #include "standin_service.h"
+#include "ui/page_stack.h"
+#include "ui/ui_services.h"
 
 namespace ekyc::testing {
 namespace {
@@ -405,6 +409,50 @@ TEST_F(CaptureLivenessPageTest, CloseButtonClosesTheModuleOrStartsAgainWhenTheHo
       EXPECT_TRUE(recording_->camera()->isCameraInitialized());
       EXPECT_TRUE(showUntilState(FaceScene::Frontal, State::kFaceValid));
     }
+    show(FaceScene::NoFace);
+  }
+}
+
+// The system back action during the recording, from the window or from the
+// host: the page's own clean-up runs before the closing sequence (recording,
+// countdown and camera stopped, state cleared), so while an iOS host still
+// decides on "close" the recording cannot end in a capture result message.
+TEST_F(CaptureLivenessPageTest, SystemBackStopsTheRecordingBeforeTheModuleCloses) {
+  const struct {
+    const char* name;
+    bool fromHost;
+  } cases[] = {{"window", false}, {"host", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    configure(kRegisterFaceId, Platform::IOS);
+    fakeHost_->holdAnswers("close");
+    openPage();
+    ASSERT_TRUE(showUntilState(FaceScene::Frontal, State::kFaceValid));
+    tapItem(QStringLiteral("captureTap"));
+    ASSERT_TRUE(runUntil([&] { return state().captureButtonState() == State::kRecording; }, 1000));
+    run(1500);
+    fakeHost_->clear();
+    standin_->clearRequests();
+    if (c.fromHost)
+      root_->module().handleBackAction();  // the host's "popRoute"
+    else
+      app_->pageStack()->systemBack();
+    run(100);
+    ASSERT_FALSE(fakeHost_->callNames().empty());
+    EXPECT_EQ(fakeHost_->callNames().front(), "close/close") << "the host is asked first";
+    ASSERT_FALSE(recording_.isNull());
+    EXPECT_FALSE(recording_->camera()->isCameraInitialized()) << "camera released";
+    EXPECT_EQ(state().captureButtonState(), State::kWaitingForFace);
+    EXPECT_TRUE(state().livenessMessage().isEmpty());
+    run(10000);  // longer than the recording would have taken
+    EXPECT_TRUE(messages().empty()) << "a capture result message after the customer went back";
+    EXPECT_TRUE(partnerRequests().empty()) << "an upload after the customer went back";
+    ASSERT_TRUE(fakeHost_->release(bridge::MethodResult::success(bridge::Value("true"))));
+    run(100);
+    EXPECT_EQ(NavigatorHelper::history().last(), QStringLiteral("/"));
+    EXPECT_EQ(fakeHost_->callNames().back(), "platform/SystemNavigator.pop");
+    fakeHost_.reset();  // answers no longer held back
+    fakeHost_ = std::make_unique<FakeHost>(root_->services().channels());
     show(FaceScene::NoFace);
   }
 }

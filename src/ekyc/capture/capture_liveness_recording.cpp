@@ -1,5 +1,8 @@
 #include "capture/capture_liveness_recording.h"
 
+#include <QPointer>
+#include <QQmlEngine>
+
 #include "api/api_hux_helper.h"
 #include "bridge/host_messages.h"
 #include "capture/capture_liveness_notifier.h"
@@ -15,6 +18,8 @@
 #include "shell/state_registry.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/liveness_recording.h"
+#include "ui/page_stack.h"
+#include "ui/ui_services.h"
 
 namespace ekyc {
 namespace {
@@ -115,6 +120,18 @@ void CaptureLivenessRecording::start(double screenWidth, double screenHeight) {
              std::string_view, double percent) { onFaceDetectionCallback(image, isValid, percent); },
       [this](bool, std::string_view name, std::string_view) { onFaceLivenessCallback(name); });
   startTimer_.start(kStartDelayMs, [this] { resetState(); });
+  // The system back action runs the close button's way out: the recording,
+  // timers and camera stop before the module closes, so no capture result
+  // message follows once the customer has gone back.
+  if (QQmlEngine* engine = qmlEngine(this))
+    if (ui::UiServices* ui = ui::UiServices::of(engine)) {
+      QPointer<CaptureLivenessRecording> self(this);
+      ui->pageStack()->setSystemBackHandler(this, [self] {
+        if (!self) return false;
+        self->close();
+        return true;
+      });
+    }
 }
 
 void CaptureLivenessRecording::resetState() {

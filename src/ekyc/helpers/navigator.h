@@ -22,6 +22,9 @@ public:
   virtual void pushWithCallback(const QString& name, const QVariant& args, std::function<void()> onClosed) = 0;
   // Route name of the page on top ("" for pages of the generator or no page).
   virtual QString topRouteName() const = 0;
+  // Offers the system back action to the page on top: true when the page's
+  // own back handler took it (its clean-up, then its way out).
+  virtual bool takeSystemBack() { return false; }
 };
 
 }  // namespace ekyc

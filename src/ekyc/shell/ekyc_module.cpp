@@ -51,6 +51,8 @@ void EkycModule::finishStart(const platform::CameraListResult& result, std::func
 }
 
 void EkycModule::handleBackAction() {
+  // A page with its own back handler (the partner captures) cleans up first.
+  if (Navigator* n = services_.navigation().navigator(); n && n->takeSystemBack()) return;
   const QString route = currentRoute();
   if (route == QLatin1String("/step_one")) {
     ClosingSequence::run(services_, ClosingSequence::Return::PushSplash);

@@ -57,9 +57,11 @@ void PageStack::pop() {
 }
 
 void PageStack::systemBack() {
-  if (backOwner_ && backHandler_ && backHandler_()) return;
+  if (takeSystemBack()) return;
   pop();
 }
+
+bool PageStack::takeSystemBack() { return backOwner_ && backHandler_ && backHandler_(); }
 
 void PageStack::setSystemBackHandler(QObject* owner, std::function<bool()> handler) {
   backOwner_ = owner;

@@ -54,8 +54,9 @@ public:
   // The system back action: the page's own handler when one is set and takes
   // it, else the top page closes (not recorded in the history).
   Q_INVOKABLE void systemBack();
+  bool takeSystemBack() override;
   // A page that runs its own back handler on the system back action (the
-  // partner front capture).  handler returns whether it took the action; it
+  // partner front capture and face capture).  handler returns whether it took the action; it
   // is forgotten when owner is destroyed or another handler is set.
   void setSystemBackHandler(QObject* owner, std::function<bool()> handler);
   // Opens a page of the QML module that has no route name (qmlFile relative to
