@@ -28,8 +28,18 @@ using namespace ekyc::api::test_support;
 constexpr int kDeadlineMs = 1500;
 constexpr qint64 kAnswerCap = 2LL * 1024 * 1024;
 // What the client may hold above the cap: Qt's read buffer and socket
-// buffers, the answer itself, allocator slack (about 6 MB are seen).
-constexpr qint64 kMemoryMargin = 24LL * 1024 * 1024;
+// buffers, the answer itself, allocator slack.  About 6 MB are seen; on a
+// loaded machine Qt's network thread can run ahead of a starved event loop
+// for a while, and over 30 MB have been seen once.  The margin is there to
+// catch a client that keeps an endless answer without bound, which holds
+// 230 MB or more by the endless answer's deadline even with both cores busy
+// (gigabytes on an idle machine): far above the margin either way.
+constexpr qint64 kMemoryMargin = 62LL * 1024 * 1024;
+// The deadline of the endless answer, longer than the others so that a client
+// without a bound has time to pile up far more than the margin.  It costs a
+// sound client nothing: that one refuses the answer as soon as the cap is
+// passed.
+constexpr int kEndlessDeadlineMs = 4000;
 
 class BadServerTest : public ::testing::Test {
 protected:
@@ -58,8 +68,7 @@ protected:
     ModuleSettings s;
     s.leadBaseUrlDev = base_;
     s.allowPlainHttpToLoopback = true;
-    s.requestTimeoutMs = s.uploadDeadlineMs = s.videoDeadlineMs = s.partnerDeadlineMs = kDeadlineMs;
-    s.uploadReadTimeoutMs = s.videoSendTimeoutMs = s.partnerSendTimeoutMs = kDeadlineMs;
+    setDeadlines(s, kDeadlineMs);
     s.maxResponseBytes = kAnswerCap;
     services_ = std::make_unique<testing::TestServices>(Platform::Other, s, testing::TestServices::Time::Real);
     notices_ = std::make_unique<testing::RecordingNoticePresenter>();
@@ -73,6 +82,11 @@ protected:
     admin("/__standin/reset");
     notices_.reset();
     services_.reset();
+  }
+
+  static void setDeadlines(ModuleSettings& s, int ms) {
+    s.requestTimeoutMs = s.uploadDeadlineMs = s.videoDeadlineMs = s.partnerDeadlineMs = ms;
+    s.uploadReadTimeoutMs = s.videoSendTimeoutMs = s.partnerSendTimeoutMs = ms;
   }
 
   static void configure(const QString& partnerCode, const QString& partnerToken) {
@@ -118,7 +132,7 @@ std::string outcome(const HttpResponse& r) {
 std::string failure(ErrorKind kind) { return "failure " + std::to_string(int(kind)); }
 
 std::string run(Call call, const QString& image, const QString& video) {
-  constexpr int kWait = kDeadlineMs + 20000;
+  constexpr int kWait = kEndlessDeadlineMs + 20000;
   switch (call) {
     case Call::Get:
       return outcome(await<HttpResponse>(
@@ -162,11 +176,12 @@ TEST_F(BadServerTest, EveryCallEndsCleanlyWithinItsDeadlineAndItsMemoryCap) {
     std::string scenario;  // admin JSON
     std::vector<std::string> expected;
     bool injected = false;  // header values carry CR/LF
+    int deadlineMs = kDeadlineMs;
   } cases[] = {
       {"silent server", R"({"silent":true})", {std::begin(timedOut), std::end(timedOut)}},
       {"endless 100 Continue", R"({"endlessContinue":true})", {std::begin(timedOut), std::end(timedOut)}},
       {"body at 1 byte/s", R"({"trickleMs":1000})", {std::begin(timedOut), std::end(timedOut)}},
-      {"endless chunked answer", R"({"endlessChunked":true})", failed(ErrorKind::Refused)},
+      {"endless chunked answer", R"({"endlessChunked":true})", failed(ErrorKind::Refused), false, kEndlessDeadlineMs},
       {"redirect loop", "", failed(ErrorKind::Network)},
       {"header injection echo", R"({"echoHeaders":true})", failed(ErrorKind::Refused), true},
   };
@@ -183,6 +198,7 @@ TEST_F(BadServerTest, EveryCallEndsCleanlyWithinItsDeadlineAndItsMemoryCap) {
                                                           : "rest/v1/services/parse?parseType=LegalIdFront&faceIdType=";
         scenario = R"({"redirectTo":")" + self + target + R"("})";
       }
+      setDeadlines(Services::current().settings(), c.deadlineMs);
       admin("/__standin/scenario", QByteArray::fromStdString(scenario));
       admin("/__standin/clear-requests");
       if (c.injected) configure(QStringLiteral("P1\r\nX-Injected: yes"), QStringLiteral("tok\r\nX-Injected: yes"));
