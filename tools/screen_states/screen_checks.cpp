@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "ui/accessible_item.h"
+
 namespace ekyc::screens {
 
 namespace {
@@ -42,11 +44,7 @@ QString rectText(const QRectF& r) {
 
 // ---- what an item is ----
 
-QObject* accessibleOf(const QQuickItem* item) {
-  for (QObject* child : item->children())
-    if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) return child;
-  return nullptr;
-}
+using ui::accessibleOf;
 
 bool isIgnored(const QQuickItem* item) {
   const QObject* a = accessibleOf(item);
@@ -181,13 +179,6 @@ bool needsPressAction(int role) {
   return role != QAccessible::EditableText && role != QAccessible::Slider && role != QAccessible::SpinBox;
 }
 
-// Reads how many handlers a signal has (QML handlers included).
-struct SignalPeek : QObject {
-  static int receiversOf(const QObject* o, const char* signal) {
-    return static_cast<const SignalPeek*>(o)->receivers(signal);
-  }
-};
-
 // Role and name of an item as its attached Accessible (or the control's own
 // defaults for Quick Controls) gives them; role 0 when it has none.
 struct Exposed {
@@ -201,8 +192,8 @@ Exposed exposedOf(QQuickItem* item) {
   if (const QObject* a = accessibleOf(item)) {
     e.role = a->property("role").toInt();
     e.name = a->property("name").toString().trimmed();
-    e.pressHandled = SignalPeek::receiversOf(a, SIGNAL(pressAction())) > 0 ||
-                     SignalPeek::receiversOf(a, SIGNAL(toggleAction())) > 0;
+    e.pressHandled = ui::signalReceivers(a, SIGNAL(pressAction())) > 0 ||
+                     ui::signalReceivers(a, SIGNAL(toggleAction())) > 0;
   }
   // Quick Controls act on their own press action and are named by their text.
   if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox")) {

@@ -22,6 +22,7 @@
 #include "shell/module_root.h"
 #include "shell/module_settings.h"
 #include "shell/platform_parts.h"
+#include "ui/accessible_item.h"
 #include "ui/ui_services.h"
 #include "ui/window_host.h"
 
@@ -60,19 +61,7 @@ private:
   std::map<std::uint64_t, Reply> pending_;
 };
 
-// The item's attached Accessible object (QML's Accessible.*), if any.
-QObject* accessibleOf(const QQuickItem* item) {
-  for (QObject* child : item->children())
-    if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) return child;
-  return nullptr;
-}
-
-// Whether a signal has a handler (QML handlers included).
-struct SignalPeek : QObject {
-  static int receiversOf(const QObject* o, const char* signal) {
-    return static_cast<const SignalPeek*>(o)->receivers(signal);
-  }
-};
+using ekyc::ui::accessibleOf;
 
 // The control in item (the item itself or the first one inside it) that a
 // screen reader could press: visible, enabled, not hidden from screen readers,
@@ -84,7 +73,7 @@ QQuickItem* pressableIn(QQuickItem* item) {
   const QObject* a = accessibleOf(item);
   if (!(a && a->property("ignored").toBool())) {
     if (item->inherits("QQuickAbstractButton")) return item;
-    if (a && SignalPeek::receiversOf(a, SIGNAL(pressAction())) > 0) return item;
+    if (a && ekyc::ui::signalReceivers(a, SIGNAL(pressAction())) > 0) return item;
   }
   for (QQuickItem* child : item->childItems())
     if (QQuickItem* found = pressableIn(child)) return found;
