@@ -209,7 +209,9 @@ TEST(ModuleSettings, JsonOverridesFieldsOrRefusesTheWholeText) {
   for (const auto& c : cases) {
     const auto settings = ModuleSettings::fromJson(c.json);
     EXPECT_EQ(settings.ok(), c.accepted) << c.name;
-    if (!c.accepted) EXPECT_FALSE(settings.errorText().empty()) << c.name;
+    if (!c.accepted) {
+      EXPECT_FALSE(settings.errorText().empty()) << c.name;
+    }
   }
   const auto s = ModuleSettings::fromJson(R"({"leadBaseUrlDev": "https://dev.test/", "requestTimeoutMs": 5000})");
   ASSERT_TRUE(s) << s.errorText();

@@ -116,7 +116,9 @@ TEST(ImageHelpers, ResizesSoNeitherSideIsBelow480) {
     img.fill(Qt::red);
     const QImage out = ImageHelpers::resizeImageToMinimumWidthHeight(img);
     EXPECT_EQ(out.size(), c.out) << c.in.width() << "x" << c.in.height();
-    if (c.in == c.out) EXPECT_EQ(out.cacheKey(), img.cacheKey()) << "the image itself";
+    if (c.in == c.out) {
+      EXPECT_EQ(out.cacheKey(), img.cacheKey()) << "the image itself";
+    }
   }
 }
 

@@ -193,7 +193,9 @@ TEST_F(SimulatedCameraTest, FramesComeInThePlatformsFormatAndOrientation) {
       EXPECT_EQ(QSize(frame->width, frame->height), c.turned ? QSize(320, 240) : QSize(240, 320));
       const int rowBytes = c.format == ekyc_sdk::ImageFormatGroup::Bgra8888 ? frame->width * 4 : frame->width;
       EXPECT_EQ(frame->planes[0].bytesPerRow, rowBytes + c.rowPadding);
-      if (c.planes == 3) EXPECT_EQ(frame->planes[1].bytesPerPixel, 2);
+      if (c.planes == 3) {
+        EXPECT_EQ(frame->planes[1].bytesPerPixel, 2);
+      }
       // Turned back as the engine does, the frame is the picture the preview shows.
       const ekyc_sdk::RgbImage shown = rgbOf(camera->previewImage());
       ASSERT_EQ(QSize(shown.width, shown.height), QSize(240, 320));

@@ -30,7 +30,9 @@ TEST(StandinCardUploads, RefusesAPartThatIsNotTheExpectedJpeg) {
     SCOPED_TRACE(c.name);
     const CardAnswer a = cardUploadAnswer(c.front, "001099012395", c.file);
     EXPECT_EQ(a.status, c.status);
-    if (c.status == 400) EXPECT_EQ(a.file, "lead/pid_bad_upload");
+    if (c.status == 400) {
+      EXPECT_EQ(a.file, "lead/pid_bad_upload");
+    }
   }
 }
 
