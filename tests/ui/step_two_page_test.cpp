@@ -137,6 +137,42 @@ TEST_F(StepTwoPageTest, RangeFollowsTheDigitCountAndAHandChoiceStaysUntilTheEndi
   EXPECT_EQ(tailInput()->property("cursorPosition").toInt(), 2);
 }
 
+// On a small phone the form is taller than the screen. The page stays where
+// the customer dragged it: after the drag, while the form grows (the length
+// range under the ending), when the first rows come with the length buttons,
+// and when the phone choice empties the table and shrinks the form.
+TEST_F(StepTwoPageTest, ThePageStaysWhereTheCustomerDraggedItWhileTheFormAndTableChange) {
+  window()->resize(360, 640);
+  settle();
+  auto screenY = [&](const char* name) { return need(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).y(); };
+  const qreal fieldAtTop = screenY("tailField");
+  // A drag upwards in the margin beside the controls, to the end of the page,
+  // held still before the release.
+  const QPoint from(4, 560);
+  QTest::mousePress(window(), Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 10; ++step) QTest::mouseMove(window(), from - QPoint(0, 25 * step), 16);
+  QTest::mouseMove(window(), from - QPoint(0, 250), 300);
+  QTest::mouseRelease(window(), Qt::LeftButton, {}, from - QPoint(0, 250), 300);
+  settle();
+  const qreal field = screenY("tailField");
+  ASSERT_LT(field, fieldAtTop - 100);
+
+  typeEnding(QStringLiteral("79"));
+  ASSERT_TRUE(need(QStringLiteral("rangeDropDown"))->isVisible());
+  EXPECT_EQ(screenY("tailField"), field);
+  EXPECT_LE(screenY("actionButton") + need(QStringLiteral("actionButton"))->height(), 640);
+
+  tapAction(kSearch);
+  ASSERT_EQ(rowCount(), 2);
+  EXPECT_EQ(screenY("tailField"), field);
+
+  const qreal radio = screenY("phoneRadio");
+  tapOn(QStringLiteral("phoneRadio"));
+  ASSERT_EQ(rowCount(), 0);
+  EXPECT_EQ(find(QStringLiteral("rangeDropDown")), nullptr);
+  EXPECT_EQ(screenY("phoneRadio"), radio);
+}
+
 TEST_F(StepTwoPageTest, FocusOnTheEndingChoosesItThePhoneRadioClearsTheSearch) {
   EXPECT_EQ(textOf(need(QStringLiteral("phoneField"))->findChild<QQuickItem*>(QStringLiteral("input"))), kPhone);
   EXPECT_EQ(textOf(need(QStringLiteral("actionButton"))->findChild<QQuickItem*>(QStringLiteral("label"))),

@@ -42,8 +42,12 @@ void scrollListToEnd() {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
     auto* quick = qobject_cast<QQuickWindow*>(window);
     if (!quick) continue;
-    if (auto* list = quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("stepTwoList")))
+    if (auto* list = quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("stepTwoList"))) {
+      // The form above the rows first takes its height for the new rows
+      // (length buttons, table head); it would push the end down afterwards.
+      polishAll(quick);
       QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    }
   }
 }
 
