@@ -133,6 +133,7 @@ void PageTest::SetUp() {
   module.settings.allowPlainHttpToLoopback = true;
   clock_ = std::make_shared<platform::VirtualScheduler>();
   module.parts = simulatedPlatformParts(clock_);
+  chooseParts(module.parts);
   module.size = QSize(360, 640);
   module.softwareRendering = true;
   module.animations = false;

@@ -64,6 +64,9 @@ class PageTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // Lets a test put a platform part of its own (a real web view, say) in
+  // place of the simulated one before the module is built.
+  virtual void chooseParts(PlatformParts&) {}
 
   QQuickItem* find(const QString& objectName) { return root_->window().find(objectName); }
   QQuickItem* need(const QString& objectName);

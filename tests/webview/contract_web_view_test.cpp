@@ -22,44 +22,24 @@ namespace {
 QStringList g_qtLog;
 void recordQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_qtLog << message; }
 
-class ContractWebView : public ::testing::Test {
+class ContractWebView : public PageTest {
 protected:
   void SetUp() override {
-    testApp();
     ekyc_sdk::log::setSink([this](ekyc_sdk::log::Level, std::string_view line) {
       moduleLog_ << QString::fromUtf8(line.data(), qsizetype(line.size()));
     });
     g_qtLog.clear();
     previousHandler_ = qInstallMessageHandler(recordQtMessage);
-    standin_ = std::make_unique<standin::StandinServer>();
-    standin::StandinServer::Options options;
-    options.https = false;
-    QString error;
-    ASSERT_TRUE(standin_->start(options, &error)) << error.toStdString();
-
-    ModuleRoot::Options module;
-    module.settings = testSettings();
-    module.settings.leadBaseUrlDev = standin_->httpUrl().toString();
-    module.settings.allowPlainHttpToLoopback = true;
-    clock_ = std::make_shared<platform::VirtualScheduler>();
-    module.parts = simulatedPlatformParts(clock_);
-    module.parts.webViews = [] { return std::make_unique<platform::EmbeddedWebView>(); };
-    module.size = QSize(360, 640);
-    module.softwareRendering = true;
-    module.animations = false;
-    root_ = std::make_unique<ModuleRoot>(std::move(module));
-    ASSERT_TRUE(root_->errors().isEmpty()) << root_->errors().toStdString();
-    AppConfigValues config;
-    config.env = QStringLiteral("dev");
-    root_->services().config().setConfig(config);
+    PageTest::SetUp();
+  }
+  void chooseParts(PlatformParts& parts) override {
+    parts.webViews = [] { return std::make_unique<platform::EmbeddedWebView>(); };
   }
   void TearDown() override {
-    root_.reset();
-    standin_.reset();
+    PageTest::TearDown();
     qInstallMessageHandler(previousHandler_);
     ekyc_sdk::log::setSink({});
   }
-  Services& services() { return root_->services(); }
   platform::SimulatedUrlOpener& opener() { return static_cast<platform::SimulatedUrlOpener&>(services().urlOpener()); }
 
   // A registration with a session token (stand-in: phone ending in 8), then
@@ -91,9 +71,6 @@ protected:
     return view->property("scriptResult");
   }
 
-  std::shared_ptr<platform::VirtualScheduler> clock_;
-  std::unique_ptr<standin::StandinServer> standin_;
-  std::unique_ptr<ModuleRoot> root_;
   QtMessageHandler previousHandler_ = nullptr;
   QStringList moduleLog_;
   QString token_;
