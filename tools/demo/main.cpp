@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "card_press.h"
 #include "demo_host.h"
 #include "face_video_walk.h"
 #include "contract_walk.h"
@@ -172,22 +173,8 @@ bool walkCardPages(ModuleRoot& root, const std::function<void(const QString&)>& 
   // The back camera looks at a card picture held in the page's frame; the user presses.
   auto pressOn = [&](ekyc_sdk::CardValidationClass shown, const QString& what) {
     CardCameraPage* logic = page();
-    if (!logic || !waitUntil([&] { return logic->isCameraInitialized() && logic->isEngineReady(); })) return false;
-    auto* controller = qobject_cast<platform::SimulatedCameraController*>(logic->controller());
-    if (!controller) return false;
-    demo::SceneGeometry g;
-    g.picture = controller->uprightSize();
-    g.screen = logic->screenSize();
-    g.window = logic->captureFrame();
-    cameras->scene("0").showPicture(demo::cardScene(shown, g));
-    waitUntil([] { return false; }, 200);  // frames of the new picture
-    say(QStringLiteral("camera shows %1; user presses the capture control").arg(what));
-    bool shownVerdict = false;
-    QMetaObject::Connection c = QObject::connect(logic, &CardCameraPage::verdictShown, [&] { shownVerdict = true; });
-    logic->takePicture();
-    const bool ok = waitUntil([&] { return shownVerdict; });
-    QObject::disconnect(c);
-    return ok;
+    return logic && demo::showCardAndPress(services, *logic, shown, what, [logic] { logic->takePicture(); },
+                                           {say, snap, waitUntil}, 15000);
   };
 
   // Step two hands over to "/step_three"; the walk opens it the same way when it did not get there.

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 
 #include "capture/capture_id_page.h"
-#include "demo_cards.h"
+#include "card_press.h"
 #include "demo_host.h"
 #include "helpers/navigator_helper.h"
 #include "platform/simulated_camera.h"
@@ -33,23 +33,8 @@ bool partnerIdWalk(ModuleRoot& root, DemoHost& host, const QString& wizardConfig
   // The back camera looks at a card picture held in the page's frame; the customer presses.
   auto pressOn = [&](ekyc_sdk::CardValidationClass shown, const QString& what) {
     CaptureIDPage* logic = page();
-    if (!logic || !hooks.waitUntil([&] { return logic->isCameraInitialized() && logic->isEngineReady(); }, 10000))
-      return false;
-    auto* controller = qobject_cast<platform::SimulatedCameraController*>(logic->controller());
-    if (!controller) return false;
-    demo::SceneGeometry g;
-    g.picture = controller->uprightSize();
-    g.screen = logic->screenSize();
-    g.window = logic->captureFrame();
-    cameras->scene("0").showPicture(demo::cardScene(shown, g));
-    hooks.waitUntil([] { return false; }, 200);  // frames of the new picture
-    hooks.say(QStringLiteral("camera shows %1; user presses the capture control").arg(what));
-    bool shownVerdict = false;
-    QMetaObject::Connection c = QObject::connect(logic, &CaptureIDPage::verdictShown, [&] { shownVerdict = true; });
-    logic->takePicture();
-    const bool ok = hooks.waitUntil([&] { return shownVerdict; }, 10000);
-    QObject::disconnect(c);
-    return ok;
+    return logic && showCardAndPress(root.services(), *logic, shown, what, [logic] { logic->takePicture(); }, hooks,
+                                     10000);
   };
   auto onBackPage = [&] { return root.window().find(QStringLiteral("captureBackIdPage")) != nullptr; };
 
