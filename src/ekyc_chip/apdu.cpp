@@ -29,6 +29,8 @@ Bytes CommandApdu::encode() const {
 }
 
 Result<ResponseApdu> ResponseApdu::parse(ByteView raw) {
+  // Every answer carries a status word; a link that hands back nothing lost the card.
+  if (raw.empty()) return Error{ErrorKind::TagLost, "the card gave no answer: it left the field"};
   if (raw.size() < 2) return Error{ErrorKind::BadResponse, "answer shorter than a status word"};
   ResponseApdu r;
   r.data.assign(raw.begin(), raw.end() - 2);

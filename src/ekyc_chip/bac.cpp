@@ -51,6 +51,19 @@ Result<std::unique_ptr<SecureMessaging>> BacTerminal::finish(const BacKeys& keys
   return sm;
 }
 
+namespace {
+
+bool refusesCryptogram(uint16_t sw) {
+  // Chips say in different words that the cryptogram, so the MRZ key, was
+  // wrong: verification failed (63xx), security status not satisfied (6982),
+  // reference data unusable (6984), secure messaging data wrong (6988),
+  // wrong data (6A80).  Length, instruction and order errors (6700, 6D00,
+  // 6985) are the reader's and keep their own message.
+  return (sw >> 8) == 0x63 || sw == 0x6982 || sw == 0x6984 || sw == 0x6988 || sw == 0x6A80;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<SecureMessaging>> performBac(Transceiver& link, const MrzKey& key, RandomSource& random) {
   CommandApdu challenge{0x00, 0x84, 0x00, 0x00, {}, 8};
   auto raw = link.transceive(challenge.encode());
@@ -69,8 +82,7 @@ Result<std::unique_ptr<SecureMessaging>> performBac(Transceiver& link, const Mrz
   if (!raw) return raw.error();
   rsp = ResponseApdu::parse(*raw);
   if (!rsp) return rsp.error();
-  // 6300 and 6982 are how chips say the cryptogram (so the MRZ key) was wrong.
-  if (rsp->sw == 0x6300 || rsp->sw == 0x6982 || rsp->sw == 0x6A80)
+  if (refusesCryptogram(rsp->sw))
     return Error{ErrorKind::AccessDenied, "access denied: check the document number and dates", rsp->sw};
   if (!rsp->ok()) return Error{ErrorKind::BadResponse, "EXTERNAL AUTHENTICATE refused (status " + swHex(rsp->sw) + ")", rsp->sw};
   auto sm = terminal.finish(keys, rndIc, rsp->data);

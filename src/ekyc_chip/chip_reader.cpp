@@ -23,6 +23,12 @@ bool recoverableBareStatus(const Error& e) {
 
 using Clock = std::chrono::steady_clock;
 
+// A link failure names the file and the place it broke off.
+Error inFile(Error e, const std::string& file, size_t reached) {
+  e.message = file + " broke off at byte " + std::to_string(reached) + ": " + e.message;
+  return e;
+}
+
 }  // namespace
 
 ChipReader::ChipReader(Transceiver& link, ReadOptions options) : link_(link), options_(std::move(options)) {
@@ -108,7 +114,7 @@ Status ChipReader::readFileFrom(uint16_t fid, Bytes& out, size_t& total, FileRep
       uint16_t sw = rsp.error().sw;
       if ((sw >> 8) == 0x6C && (sw & 0xFF)) chunk = sw & 0xFF;
       else if (sw == 0x6700) { chunk = extended_ ? options_.shortChunk : std::max<uint32_t>(16, chunk / 2); extended_ = false; }
-      else if (sw == 0x6B00 && total == 0) break;
+      else if ((sw == 0x6B00 || sw == 0x6282) && total == 0 && out.empty()) break;  // an empty file
       else if (sw != 0x6282) return Error{ErrorKind::BadResponse, "READ BINARY of " + fileName(fid) + " refused (status " + swHex(sw) + ")", sw};
       if (auto s = selectFile(fid); !s) return s;
       continue;
@@ -166,16 +172,18 @@ Result<Bytes> ChipReader::readFileResumable(uint16_t fid, FileReport& report) {
     report.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     if (s) break;
     if (!linkLost(s.error()) || resumesLeft_ <= 0) {
+      size_t reached = out.size();
       wipe(out);
-      return s.error();
+      return linkLost(s.error()) ? inFile(s.error(), report.name, reached) : s.error();
     }
     --resumesLeft_;
     ++report.resumes;
     EKYC_LOG(Info) << "chip: link lost at byte " << out.size() << " of " << report.name << "; bringing the card back";
     sm_.reset();
     if (auto rc = link_.reconnect(); !rc) {
+      size_t reached = out.size();
       wipe(out);
-      return rc.error();
+      return inFile(rc.error(), report.name, reached);
     }
     // The session is set up again by the next SELECT.
   }
@@ -252,8 +260,8 @@ Result<ChipContents> ChipReader::read(const MrzKey& key) {
   else if (sod.error().kind != ErrorKind::FileNotFound && sod.error().kind != ErrorKind::BadData &&
            sod.error().kind != ErrorKind::BadResponse)
     return sod.error();  // link, session or MAC failures end the read
-  else
-    contents.notes.push_back("EF.SOD could not be read; passive authentication is not possible");
+  if (!sod) contents.notes.push_back("EF.SOD could not be read; passive authentication is not possible");
+  else if (contents.sod.empty()) contents.notes.push_back("EF.SOD is empty; passive authentication is not possible");
 
   for (int dg : options_.dataGroups) {
     if (dg == 3 || !listed(dg)) continue;
@@ -266,6 +274,9 @@ Result<ChipContents> ChipReader::read(const MrzKey& key) {
     if (dg == 1 || e.kind == ErrorKind::AccessDenied || e.kind == ErrorKind::ReaderGone || e.kind == ErrorKind::BadMac ||
         linkLost(e) || e.kind == ErrorKind::SessionEnded)
       return e;
+    // The rest of the card is still worth having, but the read is not whole.
+    contents.missingDataGroups.push_back(dg);
+    contents.notes.push_back(fileName(dataGroupFid(dg)) + " is listed but could not be read (" + e.message + ")");
   }
   return contents;
 }

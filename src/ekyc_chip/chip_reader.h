@@ -55,6 +55,9 @@ struct ChipContents {
   Bytes com, sod;
   std::map<int, Bytes> dataGroups;  // raw bytes, as read
   std::vector<int> listedDataGroups;
+  // Data groups asked for and listed in EF.COM that could not be read: the
+  // read is not whole while this is not empty.
+  std::vector<int> missingDataGroups;
   std::vector<FileReport> files;
   std::vector<std::string> notes;
   bool paceOffered = false;
@@ -66,8 +69,10 @@ public:
   ChipReader(Transceiver& link, ReadOptions options = {});
   ~ChipReader();
 
-  // The whole read.  Fails only when no session can be set up (wrong MRZ key,
-  // no card, link lost beyond the resumes allowed) or EF.COM / DG1 cannot be read.
+  // The whole read.  Fails when no session can be set up (wrong MRZ key, no
+  // card), the link is lost beyond the resumes allowed, or EF.COM / DG1
+  // cannot be read.  Other data groups the chip cannot give are named in
+  // missingDataGroups and the notes.
   Result<ChipContents> read(const MrzKey& key);
 
 private:

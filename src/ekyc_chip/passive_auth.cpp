@@ -36,6 +36,13 @@ struct StoreFree { void operator()(X509_STORE* s) const { X509_STORE_free(s); } 
 struct StoreCtxFree { void operator()(X509_STORE_CTX* s) const { X509_STORE_CTX_free(s); } };
 struct CertStackFree { void operator()(STACK_OF(X509)* s) const { sk_X509_pop_free(s, X509_free); } };
 
+// "DG1, DG13"
+std::string dataGroupList(const std::vector<int>& dgs) {
+  std::string out;
+  for (int dg : dgs) out += (out.empty() ? "DG" : ", DG") + std::to_string(dg);
+  return out;
+}
+
 std::unique_ptr<CMS_ContentInfo, CmsFree> parseCms(ByteView der) {
   const unsigned char* p = der.data();
   return std::unique_ptr<CMS_ContentInfo, CmsFree>(d2i_CMS_ContentInfo(nullptr, &p, long(der.size())));
@@ -206,6 +213,8 @@ PassiveAuthResult verifyPassive(ByteView efSod, const std::map<int, Bytes>& data
     r.dataGroupHashes[dg] = match;
     allMatch &= match;
   }
+  for (const auto& [dg, hash] : so->hashes)
+    if (!dataGroups.count(dg)) r.uncoveredDataGroups.push_back(dg);
 
   // 3. The DS certificate against the CSCAs of the trust store.  Every
   // certificate in the store is an anchor (link certificates included).
@@ -230,10 +239,10 @@ PassiveAuthResult verifyPassive(ByteView efSod, const std::map<int, Bytes>& data
     r.detail = "the security object's signature does not verify";
   } else if (!allMatch) {
     r.state = PassiveAuthState::DataGroupAltered;
-    std::string which;
+    std::vector<int> altered;
     for (const auto& [dg, ok] : r.dataGroupHashes)
-      if (!ok) which += (which.empty() ? "DG" : ", DG") + std::to_string(dg);
-    r.detail = which + " does not match its hash in EF.SOD";
+      if (!ok) altered.push_back(dg);
+    r.detail = dataGroupList(altered) + " does not match its hash in EF.SOD";
   } else if (!trustStore || trustStore->empty()) {
     r.state = PassiveAuthState::NoTrustStoreConfigured;
     r.detail = "signature and hashes verified; no CSCA trust store configured, so the issuer is not checked";
@@ -242,6 +251,14 @@ PassiveAuthResult verifyPassive(ByteView efSod, const std::map<int, Bytes>& data
   } else {
     r.state = PassiveAuthState::Verified;
     r.detail.clear();
+  }
+  // A verdict holds only for what was read: say so when the chip has more.
+  if (r.signatureValid && !r.uncoveredDataGroups.empty()) {
+    std::vector<int> covered;
+    for (const auto& [dg, ok] : r.dataGroupHashes) covered.push_back(dg);
+    std::string coverage = "covers " + (covered.empty() ? std::string("no data group") : dataGroupList(covered)) +
+                           "; not read, so not checked: " + dataGroupList(r.uncoveredDataGroups);
+    r.detail = r.detail.empty() ? coverage : r.detail + "; " + coverage;
   }
   return r;
 }

@@ -57,6 +57,7 @@ struct PassiveAuthResult {
   bool chainChecked = false, chainTrusted = false;
   std::string hashAlgorithm;
   std::map<int, bool> dataGroupHashes;  // per data group read: matches its listed hash
+  std::vector<int> uncoveredDataGroups;  // listed in the security object but not read, so not checked
   std::string detail;                   // why, in words (no personal data)
   std::string signerSubject, signerIssuer;  // of the DS certificate
 };

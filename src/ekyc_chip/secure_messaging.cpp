@@ -83,7 +83,7 @@ Bytes SecureMessaging::wrap(const CommandApdu& command) {
 Result<ResponseApdu> SecureMessaging::unwrap(ByteView raw) {
   if (!active()) return Error{ErrorKind::SessionEnded, "secure messaging session already ended"};
   auto plain = ResponseApdu::parse(raw);
-  if (!plain) return end(ErrorKind::BadResponse, plain.error().message);
+  if (!plain) return end(plain.error().kind, plain.error().message);
   uint16_t sw = plain->sw;
   if (sw == 0x6987 || sw == 0x6988)
     return end(ErrorKind::SessionEnded, "chip ended secure messaging (status " + swHex(sw) + ")", sw);
@@ -106,10 +106,12 @@ Result<ResponseApdu> SecureMessaging::unwrap(ByteView raw) {
   Bytes expected = retailMac(ksMac_.view(), concat({ssc_, do87Whole, do99Whole}));
   if (!equalConstantTime(expected, mac)) return end(ErrorKind::BadMac, "answer MAC does not verify");
 
+  // Without DO'99' the status word would travel outside the MAC, where
+  // anyone on the link could change it.
+  if (do99Whole.empty()) return end(ErrorKind::BadMac, "protected answer without a status object: its status is not covered by the MAC");
+  if (do99Value.size() != 2) return end(ErrorKind::BadResponse, "malformed status object");
   ResponseApdu out;
-  if (do99Value.size() == 2) out.sw = uint16_t(do99Value[0] << 8 | do99Value[1]);
-  else if (do99Value.empty()) out.sw = sw;
-  else return end(ErrorKind::BadResponse, "malformed status object");
+  out.sw = uint16_t(do99Value[0] << 8 | do99Value[1]);
   if (!do87Value.empty()) {
     if (do87Value[0] != 0x01 || (do87Value.size() - 1) % 8 != 0 || do87Value.size() < 9)
       return end(ErrorKind::BadResponse, "malformed encrypted data object");

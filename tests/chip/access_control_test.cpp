@@ -137,6 +137,20 @@ TEST(SecureMessaging, RefusesAnswersThatEndTheSession) {
   }
 }
 
+TEST(SecureMessaging, RefusesAProtectedAnswerWithoutItsStatusObject) {
+  // A good MAC over nothing but the counter: the status word 9000 outside it
+  // could have been put there by anyone on the link.
+  auto sm = workedExampleSession();
+  (void)sm->wrap({0x00, 0xA4, 0x02, 0x0C, fromHex("011E"), std::nullopt});
+  Bytes ssc = sm->ssc();
+  ++ssc.back();
+  Bytes mac = retailMac(fromHex("F1CB1F1FB5ADF208806B89DC579DC1F8"), ssc);
+  auto rsp = sm->unwrap(fromHex("8E08" + toHex(mac) + "9000"));
+  ASSERT_FALSE(rsp.ok());
+  EXPECT_EQ(rsp.error().kind, ErrorKind::BadMac);
+  EXPECT_FALSE(sm->active());
+}
+
 TEST(SecureMessaging, LongFormLengthsAndExtendedLe) {
   // A 300-byte UPDATE-like command and an extended Le: DO87 needs 82 xx xx,
   // the APDU extended length, and DO97 two bytes.

@@ -8,39 +8,21 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "chip_fixture.h"
 #include "ekyc_chip/lds.h"
+
+using chiptest::CliRun;
+using chiptest::TempDir;
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
-
-CliRun run(const std::string& args) {
-  CliRun r;
-  std::string cmd = std::string(EKYC_CHIP_CLI) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("ekyc-chip-cli-" + std::to_string(::getpid()));
-  TempDir() { std::filesystem::create_directories(path); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+CliRun run(const std::string& args) { return chiptest::runCli(args); }
 
 }  // namespace
 
 TEST(ChipCli, ReadsTheSimulatedCardAndWritesItsFace) {
   TempDir dir;
-  std::string face = (dir.path / "face.jpg").string();
+  std::string face = (dir.path() / "face.jpg").string();
   CliRun r = run("read --simulated --mrz 099012345,990101,390101 --face " + face);
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
@@ -60,8 +42,8 @@ TEST(ChipCli, ReadsTheSimulatedCardAndWritesItsFace) {
 
 TEST(ChipCli, VerifiesAgainstTheCscaItWroteInAnotherRun) {
   TempDir dir;
-  ASSERT_EQ(run("sim-csca --out " + (dir.path / "csca").string()).status, 0);
-  CliRun r = run("read --simulated --mrz 099012345,990101,390101 --csca " + (dir.path / "csca").string());
+  ASSERT_EQ(run("sim-csca --out " + (dir.path() / "csca").string()).status, 0);
+  CliRun r = run("read --simulated --mrz 099012345,990101,390101 --csca " + (dir.path() / "csca").string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(nlohmann::json::parse(r.out)["passive_authentication"]["state"], "verified");
 }

@@ -12,6 +12,7 @@ using namespace ekyc::chip;
 using chiptest::foreignPki;
 using chiptest::goodPki;
 using chiptest::sampleCard;
+using chiptest::TempDir;
 
 namespace {
 
@@ -20,23 +21,6 @@ TrustStore storeWith(const sim::Cert& csca) {
   EXPECT_TRUE(s.addCertificate(sim::certificateDer(csca)));
   return s;
 }
-
-class TempDir {
-public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() / ("ekyc-chip-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& data) const {
-    std::ofstream(path_ / name, std::ios::binary) << data;
-  }
-
-private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
 
 std::string asString(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -75,6 +59,19 @@ TEST(PassiveAuth, StatesForEachKindOfFault) {
   EXPECT_FALSE(altered.dataGroupHashes.at(13));
   EXPECT_TRUE(altered.dataGroupHashes.at(2));
   EXPECT_NE(altered.detail.find("DG13"), std::string::npos);
+}
+
+TEST(PassiveAuth, SaysWhichDataGroupsItCovered) {
+  auto dgs = sampleCard().dataGroups;
+  dgs.erase(2);  // the face was not read
+  TrustStore good = storeWith(goodPki().csca);
+  auto r = verifyPassive(sampleCard().files.at(kFidSod), dgs, &good);
+  EXPECT_EQ(r.state, PassiveAuthState::Verified);
+  EXPECT_EQ(r.uncoveredDataGroups, std::vector<int>{2});
+  EXPECT_EQ(r.detail, "covers DG1, DG13; not read, so not checked: DG2");
+  auto whole = verifyPassive(sampleCard().files.at(kFidSod), sampleCard().dataGroups, &good);
+  EXPECT_TRUE(whole.uncoveredDataGroups.empty());
+  EXPECT_EQ(whole.detail, "");
 }
 
 TEST(PassiveAuth, DataGroupNotInTheSecurityObjectIsAltered) {

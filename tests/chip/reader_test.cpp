@@ -64,13 +64,31 @@ TEST(ChipReader, ReadsEveryFileWholeAndParsesThem) {
   EXPECT_EQ(dg13->fullName, "TRẦN THỊ MẪU");
 }
 
-TEST(ChipReader, WrongMrzIsAccessDenied) {
-  sim::SimulatedChip chip(sampleKey(), sampleCard().files);
+TEST(ChipReader, EveryRefusalOfTheCryptogramIsAWrongKey) {
+  struct Case {
+    uint16_t sw;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {0x6300, ErrorKind::AccessDenied}, {0x63C2, ErrorKind::AccessDenied}, {0x6982, ErrorKind::AccessDenied},
+      {0x6984, ErrorKind::AccessDenied}, {0x6988, ErrorKind::AccessDenied}, {0x6A80, ErrorKind::AccessDenied},
+      // Not about the key: the command came out of order.
+      {0x6985, ErrorKind::BadResponse},
+  };
   auto wrong = MrzKey::make("099012346", "990101", "390101").value();
-  auto contents = ChipReader(chip).read(wrong);
-  ASSERT_FALSE(contents.ok());
-  EXPECT_EQ(contents.error().kind, ErrorKind::AccessDenied);
-  EXPECT_EQ(contents.error().message, "access denied: check the document number and dates");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(swHex(c.sw));
+    sim::ChipFaults faults;
+    faults.refuseCryptogramWith = c.sw;
+    sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+    auto contents = ChipReader(chip).read(wrong);
+    ASSERT_FALSE(contents.ok());
+    EXPECT_EQ(contents.error().kind, c.kind);
+    EXPECT_EQ(contents.error().sw, c.sw);
+    if (c.kind == ErrorKind::AccessDenied) {
+      EXPECT_EQ(contents.error().message, "access denied: check the document number and dates");
+    }
+  }
 }
 
 TEST(ChipReader, ResumesDg2AfterALostTagAtTheOffsetReached) {
@@ -92,15 +110,71 @@ TEST(ChipReader, ResumesDg2AfterALostTagAtTheOffsetReached) {
   for (size_t i = 1; i < dg2Progress.size(); ++i) EXPECT_GT(dg2Progress[i], dg2Progress[i - 1]);
 }
 
-TEST(ChipReader, GivesUpWhenTheCardDoesNotComeBack) {
+TEST(ChipReader, AnEmptyAnswerIsALostCardWhereverItComes) {
+  // Some PC/SC drivers hand the command in flight when the card leaves back
+  // as an answer without a byte.
+  struct Case {
+    const char* name;
+    std::optional<std::pair<uint16_t, size_t>> atFile;
+    int atCommand;
+  };
+  const Case cases[] = {
+      {"session start", std::nullopt, 3},
+      {"EF.COM", std::pair<uint16_t, size_t>{kFidCom, 0}, 0},
+      {"EF.SOD", std::pair<uint16_t, size_t>{kFidSod, 600}, 0},
+      {"DG1", std::pair<uint16_t, size_t>{dataGroupFid(1), 20}, 0},
+      {"DG2", std::pair<uint16_t, size_t>{dataGroupFid(2), 6000}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::ChipFaults faults;
+    faults.lossAsEmptyAnswer = true;
+    faults.loseTagAt = c.atFile;
+    faults.loseTagAtCommand = c.atCommand;
+    sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+    auto contents = ChipReader(chip).read(sampleKey());
+    ASSERT_TRUE(contents.ok()) << contents.error().message;
+    EXPECT_EQ(chip.reconnects(), 1);
+    EXPECT_EQ(contents->sod, sampleCard().files.at(kFidSod));
+    EXPECT_EQ(contents->dataGroups, sampleCard().dataGroups);
+    EXPECT_TRUE(contents->missingDataGroups.empty());
+  }
+}
+
+TEST(ChipReader, GivesUpWhenTheCardDoesNotComeBackNamingTheFile) {
+  for (bool emptyAnswer : {false, true}) {
+    SCOPED_TRACE(emptyAnswer ? "empty answer" : "lost tag");
+    sim::ChipFaults faults;
+    faults.loseTagAt = {{dataGroupFid(2), 3000}};
+    faults.lossAsEmptyAnswer = emptyAnswer;
+    sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
+    ReadOptions options;
+    options.maxResumes = 0;
+    auto contents = ChipReader(chip, options).read(sampleKey());
+    ASSERT_FALSE(contents.ok());
+    EXPECT_EQ(contents.error().kind, ErrorKind::TagLost);
+    EXPECT_EQ(contents.error().message.rfind("DG2 broke off at byte ", 0), 0u) << contents.error().message;
+  }
+}
+
+TEST(ChipReader, EmptySecurityObjectFileLeavesPassiveAuthenticationImpossible) {
+  // The chip answers the first READ BINARY of the empty file with a bare 6282.
+  auto files = sampleCard().files;
+  files[kFidSod] = {};
   sim::ChipFaults faults;
-  faults.loseTagAt = {{dataGroupFid(2), 3000}};
-  sim::SimulatedChip chip(sampleKey(), sampleCard().files, faults);
-  ReadOptions options;
-  options.maxResumes = 0;
-  auto contents = ChipReader(chip, options).read(sampleKey());
-  ASSERT_FALSE(contents.ok());
-  EXPECT_EQ(contents.error().kind, ErrorKind::TagLost);
+  faults.bareErrorStatus = true;
+  sim::SimulatedChip chip(sampleKey(), files, faults);
+  auto contents = ChipReader(chip).read(sampleKey());
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
+  EXPECT_TRUE(contents->sod.empty());
+  EXPECT_EQ(contents->dataGroups, sampleCard().dataGroups);
+  EXPECT_TRUE(report(*contents, "EF.SOD")->present);
+  // One session for the bare status it ended, none spent on asking again.
+  EXPECT_EQ(chip.authentications(), 2);
+  std::string notes;
+  for (const auto& n : contents->notes) notes += n + "\n";
+  EXPECT_NE(notes.find("EF.SOD is empty"), std::string::npos) << notes;
+  EXPECT_EQ(verifyPassive(contents->sod, contents->dataGroups, nullptr).state, PassiveAuthState::NotPossible);
 }
 
 TEST(ChipReader, AdaptsToTheLengthsTheChipAndLinkAccept) {
@@ -166,6 +240,11 @@ TEST(ChipReader, MissingOptionalDataGroupIsSkipped) {
   EXPECT_EQ(contents->dataGroups.count(13), 0u);
   EXPECT_EQ(contents->dataGroups.count(2), 1u);
   EXPECT_FALSE(report(*contents, "DG13")->present);
+  // The read is not whole, and says which file it lacks.
+  EXPECT_EQ(contents->missingDataGroups, std::vector<int>{13});
+  bool noted = false;
+  for (const auto& n : contents->notes) noted |= n.rfind("DG13 ", 0) == 0;
+  EXPECT_TRUE(noted);
 }
 
 TEST(ChipReader, LogCarriesNoPersonalValue) {

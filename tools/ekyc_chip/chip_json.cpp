@@ -44,13 +44,20 @@ json personalJson(const PersonalData& p) {
 
 json passiveJson(const PassiveAuthResult& r) {
   json groups = json::object();
-  for (const auto& [dg, ok] : r.dataGroupHashes) groups["DG" + std::to_string(dg)] = ok;
+  json covered = json::array(), uncovered = json::array();
+  for (const auto& [dg, ok] : r.dataGroupHashes) {
+    groups["DG" + std::to_string(dg)] = ok;
+    covered.push_back("DG" + std::to_string(dg));
+  }
+  for (int dg : r.uncoveredDataGroups) uncovered.push_back("DG" + std::to_string(dg));
   json out{{"state", passiveAuthStateName(r.state)},
            {"signature_valid", r.signatureValid},
            {"chain_checked", r.chainChecked},
            {"chain_trusted", r.chainTrusted},
            {"hash_algorithm", r.hashAlgorithm},
            {"data_group_hashes", groups},
+           {"covered_data_groups", covered},
+           {"uncovered_data_groups", uncovered},
            {"signer", r.signerSubject},
            {"signer_issuer", r.signerIssuer}};
   if (!r.detail.empty()) out["detail"] = r.detail;
@@ -72,6 +79,10 @@ json filesJson(const std::vector<FileReport>& files) {
   return out;
 }
 
-json errorJson(const Error& e) { return json{{"kind", errorKindName(e.kind)}, {"message", e.message}}; }
+json errorJson(const Error& e) {
+  json out{{"kind", errorKindName(e.kind)}, {"message", e.message}};
+  if (e.sw) out["status"] = swHex(e.sw);
+  return out;
+}
 
 }  // namespace ekyc::chip::tool

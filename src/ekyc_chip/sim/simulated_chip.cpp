@@ -37,6 +37,7 @@ SimulatedChip::~SimulatedChip() {
 
 Status SimulatedChip::reconnect() {
   ++reconnects_;
+  commandsSincePowerUp_ = 0;
   removed_ = false;
   appSelected_ = false;
   ksEnc_.clear();
@@ -80,13 +81,22 @@ void SimulatedChip::increment() {
 Result<Bytes> SimulatedChip::transceive(ByteView raw) {
   if (removed_) return Error{ErrorKind::TagLost, "tag lost"};
   ++commands_;
-  auto c = parse(raw);
+  if (faults_.loseTagAtCommand > 0 && ++commandsSincePowerUp_ == faults_.loseTagAtCommand) {
+    faults_.loseTagAtCommand = 0;
+    removed_ = true;
+  }
   Bytes answer;
-  if (!c) answer = status(0x6700);
-  else if (c->extended && !faults_.chipExtendedLength) answer = status(0x6700);
-  else if ((c->cla & 0x0C) == 0x0C) answer = secured(*c);
-  else answer = plain(*c);
-  if (removed_) return Error{ErrorKind::TagLost, "tag lost"};
+  if (!removed_) {
+    auto c = parse(raw);
+    if (!c) answer = status(0x6700);
+    else if (c->extended && !faults_.chipExtendedLength) answer = status(0x6700);
+    else if ((c->cla & 0x0C) == 0x0C) answer = secured(*c);
+    else answer = plain(*c);
+  }
+  if (removed_) {
+    if (faults_.lossAsEmptyAnswer) return Bytes{};
+    return Error{ErrorKind::TagLost, "tag lost"};
+  }
   largestAnswer_ = std::max(largestAnswer_, answer.size());
   return answer;
 }
@@ -122,9 +132,9 @@ Bytes SimulatedChip::plain(const Command& c) {
   if (c.ins == 0x82) {
     if (!appSelected_ || rndIc_.size() != 8 || c.data.size() != 40) return status(0x6985);
     ByteView e = ByteView(c.data).first(32), m = ByteView(c.data).subspan(32);
-    if (!equalConstantTime(retailMac(kMac_, e), m)) { rndIc_.clear(); return status(0x6300); }
+    if (!equalConstantTime(retailMac(kMac_, e), m)) { rndIc_.clear(); return status(faults_.refuseCryptogramWith); }
     Bytes s = tdesDecrypt(kEnc_, e);
-    if (!equalConstantTime(ByteView(s).subspan(8, 8), rndIc_)) { rndIc_.clear(); return status(0x6300); }
+    if (!equalConstantTime(ByteView(s).subspan(8, 8), rndIc_)) { rndIc_.clear(); return status(faults_.refuseCryptogramWith); }
     Bytes rndIfd(s.begin(), s.begin() + 8), kIfd(s.begin() + 16, s.end());
     Bytes kIc = random_->bytes(16);
     Bytes r = concat({rndIc_, rndIfd, kIc});
@@ -175,6 +185,7 @@ Bytes SimulatedChip::secured(const Command& c) {
 
   auto [data, sw] = inner(in);
   if (removed_) return {};
+  if (faults_.bareErrorStatus && data.empty() && sw != 0x9000) return status(sw);
   Bytes do87, do99 = makeTlv(0x99, status(sw));
   if (!data.empty()) {
     Bytes enc = tdesEncrypt(ksEnc_.view(), padIso9797(data));

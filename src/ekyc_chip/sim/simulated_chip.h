@@ -17,6 +17,16 @@ namespace ekyc::chip::sim {
 struct ChipFaults {
   // The card leaves the field once, when a READ BINARY of this file reaches this offset.
   std::optional<std::pair<uint16_t, size_t>> loseTagAt;
+  // The card leaves the field once, at this command (counted from 1 since power-up).
+  int loseTagAtCommand = 0;
+  // The command in flight when the card leaves comes back as an empty answer
+  // (as some PC/SC drivers hand it over) instead of a lost tag.
+  bool lossAsEmptyAnswer = false;
+  // Status words without data to a protected command come back unprotected,
+  // as many chips answer errors and warnings (6A82, 6282).
+  bool bareErrorStatus = false;
+  // How the chip refuses a wrong cryptogram in EXTERNAL AUTHENTICATE.
+  uint16_t refuseCryptogramWith = 0x6300;
   // Largest Le the chip accepts; more is answered 6700 (under secure messaging).
   uint32_t maxLe = 256;
   // Extended-length APDUs: when false the chip answers them with a bare 6700.
@@ -78,7 +88,7 @@ private:
   std::optional<uint16_t> selected_;
   int answersInSession_ = 0;
 
-  int authentications_ = 0, selectMf_ = 0, reconnects_ = 0, commands_ = 0;
+  int authentications_ = 0, selectMf_ = 0, reconnects_ = 0, commands_ = 0, commandsSincePowerUp_ = 0;
   size_t largestAnswer_ = 0;
 };
 
