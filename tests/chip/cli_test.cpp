@@ -61,6 +61,9 @@ TEST(ChipCli, ClearErrors) {
       {"read --simulated", 2, nullptr},
       {"read --simulated --reader X --mrz 099012345,990101,390101", 2, nullptr},
       {"frobnicate", 2, nullptr},
+      {"serve-vpcd --leave-at DG9", 2, nullptr},
+      {"serve-vpcd --leave-at DG2:999999", 2, nullptr},
+      {"serve-vpcd --back-after nan", 2, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -4,19 +4,24 @@
 //                  [--face FILE] [--wait SECONDS] [--extended-length] [--quiet]
 //   ekyc-chip readers
 //   ekyc-chip sim-csca --out DIR
+//   ekyc-chip serve-vpcd [--port N] [--host ADDR] [--leave-at FILE[:OFFSET]]
+//                        [--back-after SECONDS] [--extended-length] [--wait SECONDS] [--quiet]
 //
 // `read` prints one JSON object on stdout (DG1 and DG13 fields, the passive
 // authentication state, per-file sizes and timings) and writes the face
 // picture to FILE.  On a terminal a progress bar per file goes to stderr.
-// Exit status: 0 read, 1 read failed, 2 usage.
+// `serve-vpcd` presents the simulated card to pcscd's vpcd reader driver.
+// Exit status: 0 read (whole or not: see "complete"), 1 read failed, 2 usage.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,7 @@
 #include "ekyc_chip/sim/sample_card.h"
 #include "ekyc_chip/sim/simulated_chip.h"
 #include "ekyc_chip/sim/test_pki.h"
+#include "ekyc_chip/sim/vpcd_card.h"
 
 using namespace ekyc::chip;
 using nlohmann::json;
@@ -43,12 +49,18 @@ const char* kUsage =
     "                 [--face FILE] [--wait SECONDS] [--extended-length] [--quiet]\n"
     "  ekyc-chip readers\n"
     "  ekyc-chip sim-csca --out DIR\n"
+    "  ekyc-chip serve-vpcd [--port N] [--host ADDR] [--leave-at FILE[:OFFSET]]\n"
+    "                       [--back-after SECONDS] [--extended-length] [--wait SECONDS] [--quiet]\n"
     "\n"
     "DOCNO is the document number (the last 9 digits of the 12-digit ID number, or the\n"
     "whole number), DOB and EXPIRY are YYMMDD as printed in the MRZ.  --csca names a\n"
     "folder of CSCA certificates (.pem .crt .cer .der) and master lists (.ml).\n"
     "The simulated card opens with --mrz 099012345,990101,390101; `sim-csca` writes\n"
-    "its test CSCA certificate so that --csca can verify it.\n";
+    "its test CSCA certificate so that --csca can verify it.\n"
+    "`serve-vpcd` presents the simulated card to pcscd through the vpcd reader driver\n"
+    "(default 127.0.0.1:35963, the driver's first slot).  --leave-at DG2 takes the card\n"
+    "away when a read of the file reaches OFFSET (default: half-way); it comes back\n"
+    "after --back-after SECONDS, or never.  It tries to reach the driver for --wait seconds.\n";
 
 int usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "ekyc-chip: " << problem << "\n";
@@ -110,9 +122,11 @@ private:
 };
 
 struct Args {
-  std::string command, mrz, reader, csca, face, out;
+  std::string command, mrz, reader, csca, face, out, host = "127.0.0.1", leaveAt;
   bool simulated = false, quiet = false, extended = false;
   int waitSeconds = 20;
+  int port = 35963;
+  std::optional<double> backAfterSeconds;
 };
 
 std::optional<Args> parseArgs(int argc, char** argv, std::string& problem) {
@@ -136,6 +150,20 @@ std::optional<Args> parseArgs(int argc, char** argv, std::string& problem) {
       if (!value(s)) return std::nullopt;
       try { a.waitSeconds = std::stoi(s); } catch (...) { problem = "--wait needs a number of seconds"; return std::nullopt; }
       if (a.waitSeconds < 0 || a.waitSeconds > 3600) { problem = "--wait must be 0 to 3600 seconds"; return std::nullopt; }
+    }
+    else if (arg == "--host") { if (!value(a.host)) return std::nullopt; }
+    else if (arg == "--leave-at") { if (!value(a.leaveAt)) return std::nullopt; }
+    else if (arg == "--port") {
+      std::string s;
+      if (!value(s)) return std::nullopt;
+      try { a.port = std::stoi(s); } catch (...) { a.port = 0; }
+      if (a.port < 1 || a.port > 65535) { problem = "--port must be 1 to 65535"; return std::nullopt; }
+    }
+    else if (arg == "--back-after") {
+      std::string s;
+      if (!value(s)) return std::nullopt;
+      try { a.backAfterSeconds = std::stod(s); } catch (...) { a.backAfterSeconds = -1; }
+      if (!(*a.backAfterSeconds >= 0 && *a.backAfterSeconds <= 3600)) { problem = "--back-after must be 0 to 3600 seconds"; return std::nullopt; }
     }
     else if (arg == "--simulated") a.simulated = true;
     else if (arg == "--quiet") a.quiet = true;
@@ -166,6 +194,61 @@ int writeSimulatedCsca(const Args& a) {
   return 0;
 }
 
+// The invented sample card on the simulated chip, signed under the fixed test CSCA.
+std::unique_ptr<sim::SimulatedChip> simulatedCard() {
+  auto card = sim::makeSampleCard(sim::makeTestPki(kSimulatedPki));
+  auto cardKey = MrzKey::make(card.documentNumber, card.dateOfBirth, card.dateOfExpiry);
+  if (!cardKey) throw std::runtime_error(cardKey.error().message);
+  return std::make_unique<sim::SimulatedChip>(*cardKey, card.files);
+}
+
+// "DG2" or "DG2:6000": where the card leaves the reader (the middle of the file by default).
+std::optional<std::pair<uint16_t, size_t>> leavePoint(const std::string& text, sim::SimulatedChip& chip,
+                                                      std::string& problem) {
+  std::string name = text.substr(0, text.find(':'));
+  std::optional<uint16_t> fid;
+  for (const auto& [candidate, bytes] : chip.files())
+    if (fileName(candidate) == name) fid = candidate;
+  if (!fid) { problem = "--leave-at names no file of the card: " + name; return std::nullopt; }
+  size_t size = chip.files().at(*fid).size();
+  size_t offset = size / 2;
+  if (auto colon = text.find(':'); colon != std::string::npos) {
+    try { offset = std::stoul(text.substr(colon + 1)); } catch (...) { offset = size; }
+    if (offset >= size) { problem = "--leave-at offset must be below the file's " + std::to_string(size) + " bytes"; return std::nullopt; }
+  }
+  return std::pair<uint16_t, size_t>{*fid, offset};
+}
+
+int serveVpcdCard(const Args& a) {
+  std::unique_ptr<sim::SimulatedChip> chip;
+  try {
+    chip = simulatedCard();
+  } catch (const std::exception& e) {
+    return fail(Error{ErrorKind::BadResponse, std::string("simulated card: ") + e.what()});
+  }
+  if (a.extended) {
+    chip->faults().chipExtendedLength = true;
+    chip->faults().maxLe = 65536;
+  }
+  if (!a.leaveAt.empty()) {
+    std::string problem;
+    auto at = leavePoint(a.leaveAt, *chip, problem);
+    if (!at) return usage(problem);
+    chip->faults().loseTagAt = at;
+  }
+  sim::VpcdOptions options;
+  options.host = a.host;
+  options.port = uint16_t(a.port);
+  options.connectWait = std::chrono::seconds(a.waitSeconds);
+  if (a.backAfterSeconds)
+    options.backAfter = std::chrono::milliseconds(static_cast<long long>(*a.backAfterSeconds * 1000));
+  options.report = [&](const std::string& what) {
+    if (!a.quiet) std::cerr << "ekyc-chip: " << what << "\n";
+  };
+  if (auto s = sim::serveVpcd(*chip, options); !s) return fail(s.error());
+  return 0;
+}
+
 int readChip(const Args& a) {
   if (a.mrz.empty()) return usage("read needs --mrz DOCNO,DOB,EXPIRY");
   if (a.simulated && !a.reader.empty()) return usage("--reader and --simulated exclude each other");
@@ -184,9 +267,7 @@ int readChip(const Args& a) {
   std::shared_ptr<pcsc::PcscContext> context;
   if (a.simulated) {
     try {
-      auto card = sim::makeSampleCard(sim::makeTestPki(kSimulatedPki));
-      auto cardKey = MrzKey::make(card.documentNumber, card.dateOfBirth, card.dateOfExpiry);
-      link = std::make_unique<sim::SimulatedChip>(*cardKey, card.files);
+      link = simulatedCard();
     } catch (const std::exception& e) {
       return fail(Error{ErrorKind::BadResponse, std::string("simulated card: ") + e.what()});
     }
@@ -210,7 +291,16 @@ int readChip(const Args& a) {
   if (!contents) return fail(contents.error());
   double totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
+  json missing = json::array();
+  std::string missingText;
+  for (int dg : contents->missingDataGroups) {
+    missing.push_back(fileName(dataGroupFid(dg)));
+    missingText += (missingText.empty() ? "" : ", ") + fileName(dataGroupFid(dg));
+  }
+  if (!missing.empty()) std::cerr << "ekyc-chip: the read is not whole: " << missingText << " could not be read\n";
   json out{{"ok", true},
+           {"complete", contents->missingDataGroups.empty()},
+           {"missing_data_groups", missing},
            {"access_control", contents->accessControl},
            {"pace_offered", contents->paceOffered},
            {"listed_data_groups", contents->listedDataGroups},
@@ -243,7 +333,8 @@ int readChip(const Args& a) {
     }
   }
   PassiveAuthResult pa;
-  if (contents->sod.empty()) pa.detail = "EF.SOD was not read";
+  auto sodReport = std::find_if(contents->files.begin(), contents->files.end(), [](const FileReport& f) { return f.fid == kFidSod; });
+  if (contents->sod.empty()) pa.detail = sodReport != contents->files.end() && sodReport->present ? "EF.SOD is empty" : "EF.SOD was not read";
   else pa = verifyPassive(contents->sod, contents->dataGroups, store ? &*store : nullptr);
   out["passive_authentication"] = tool::passiveJson(pa);
   out["files"] = tool::filesJson(contents->files);
@@ -263,5 +354,6 @@ int main(int argc, char** argv) {
   if (args->command == "read") return readChip(*args);
   if (args->command == "readers") return listReaders();
   if (args->command == "sim-csca") return writeSimulatedCsca(*args);
+  if (args->command == "serve-vpcd") return serveVpcdCard(*args);
   return usage("unknown command " + args->command);
 }

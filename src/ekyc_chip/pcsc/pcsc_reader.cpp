@@ -66,6 +66,9 @@ Result<std::vector<std::string>> PcscContext::listReaders() {
 
 namespace {
 
+// How soon reconnect() looks again at a card pcscd still lists but that does not answer.
+constexpr std::chrono::milliseconds kRecheck{200};
+
 // Waits until the reader reports a card present, or the time is up.
 Status waitPresent(SCARDCONTEXT ctx, const std::string& reader, std::chrono::milliseconds timeout) {
   SCARD_READERSTATE state;
@@ -129,6 +132,9 @@ Result<Bytes> PcscCard::transceive(ByteView command) {
   DWORD length = DWORD(answer.size());
   LONG rc = SCardTransmit(SCARDHANDLE(card_), pci, command.data(), DWORD(command.size()), nullptr, answer.data(), &length);
   if (rc != SCARD_S_SUCCESS) return errorFromPcsc(rc, "exchanging with the card");
+  // Some drivers hand back the command in flight when the card leaves as a
+  // successful exchange without a byte; every real answer has a status word.
+  if (length == 0) return Error{ErrorKind::TagLost, "exchanging with the card: the card moved away from the reader"};
   answer.resize(length);
   return answer;
 }
@@ -136,16 +142,52 @@ Result<Bytes> PcscCard::transceive(ByteView command) {
 Status PcscCard::reconnect() {
   if (card_) SCardDisconnect(SCARDHANDLE(card_), SCARD_LEAVE_CARD);
   card_ = 0;
-  if (auto s = waitPresent(SCARDCONTEXT(context_->handle()), reader_, waitOnReconnect_); !s) {
-    if (s.error().kind == ErrorKind::NoCard)
+  // pcscd notices a card has gone only at its next presence poll, and until
+  // then still connects to it.  The card is back once pcscd has seen it go
+  // and come again, or once an exchange with it works.
+  const auto ctx = SCARDCONTEXT(context_->handle());
+  const auto deadline = std::chrono::steady_clock::now() + waitOnReconnect_;
+  SCARD_READERSTATE state;
+  std::memset(&state, 0, sizeof state);
+  state.szReader = reader_.c_str();
+  state.dwCurrentState = SCARD_STATE_UNAWARE;
+  bool seenAway = false;
+  for (bool firstLook = true;; firstLook = false) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 && !firstLook)
       return Error{ErrorKind::TagLost, "the card moved away from the reader and did not come back"};
-    return s;
+    // Away: wait for pcscd to report it back.  Present but not answering:
+    // look again shortly, as pcscd may not have noticed it leave yet.
+    bool away = !(state.dwCurrentState & SCARD_STATE_PRESENT) || (state.dwCurrentState & SCARD_STATE_MUTE);
+    auto wait = firstLook ? std::chrono::milliseconds(0) : away ? left : std::min(left, kRecheck);
+    LONG rc = SCardGetStatusChange(ctx, DWORD(wait.count()), &state, 1);
+    if (rc == SCARD_E_TIMEOUT) {
+      if (away) continue;
+    } else if (rc != SCARD_S_SUCCESS) {
+      return errorFromPcsc(rc, "waiting for the card to come back");
+    } else {
+      state.dwCurrentState = state.dwEventState;
+      if (state.dwEventState & (SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE))
+        return Error{ErrorKind::ReaderGone, "the reader was unplugged"};
+      if (!(state.dwEventState & SCARD_STATE_PRESENT) || (state.dwEventState & SCARD_STATE_MUTE)) {
+        seenAway = true;
+        continue;
+      }
+    }
+    auto c = connect(ctx, reader_);
+    if (!c) {
+      if (c.error().kind == ErrorKind::TagLost) continue;
+      return c.error();
+    }
+    card_ = c->first;
+    protocol_ = c->second;
+    if (seenAway) return {};
+    // GET CHALLENGE is harmless on any card; any answer proves the card is there.
+    static const uint8_t kProbe[] = {0x00, 0x84, 0x00, 0x00, 0x08};
+    if (transceive(ByteView(kProbe, sizeof kProbe))) return {};
+    SCardDisconnect(SCARDHANDLE(card_), SCARD_LEAVE_CARD);
+    card_ = 0;
   }
-  auto c = connect(SCARDCONTEXT(context_->handle()), reader_);
-  if (!c) return c.error();
-  card_ = c->first;
-  protocol_ = c->second;
-  return {};
 }
 
 }  // namespace ekyc::chip::pcsc

@@ -41,7 +41,9 @@ public:
   ~PcscCard() override;
 
   Result<Bytes> transceive(ByteView command) override;
-  // Waits for the card to be back on the reader and connects again.
+  // Waits, up to the wait given to waitForCard, for the card to be back on the
+  // reader (pcscd saw it leave and return, or an exchange works) and
+  // connects again.
   Status reconnect() override;
   bool extendedLength() const override { return extended_; }
   // Extended-length APDUs are off unless the reader is known to carry them.
