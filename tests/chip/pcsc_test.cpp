@@ -139,7 +139,7 @@ TEST_F(PcscStack, CardTakenAwayMidDg2AndBackResumesAndVerifies) {
 TEST_F(PcscStack, CardThatNeverComesBackIsTagLostNamingTheFile) {
   PcscTestbed bed(Card{"--leave-at", "DG2"});
   ASSERT_EQ(bed.problem(), "");
-  CliRun r = bed.cli(readOn() + readArgs() + " --wait 3");
+  CliRun r = bed.cli(readOn() + readArgs() + " --wait 5");
   EXPECT_EQ(r.status, 1) << r.out << r.err << bed.logs();
   auto error = parsed(r)["error"];
   EXPECT_EQ(error["kind"], "tag_lost") << r.out;
