@@ -81,16 +81,17 @@ void BM_FaceMatch_Two1080pJpegs(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceMatch_Two1080pJpegs)->Unit(benchmark::kMillisecond);
 
+// The phases on one picture, as the match runs them: decoded at half size.
 void BM_Phase_DecodeOne1080pJpeg(benchmark::State& state) {
   if (!inputs().ok()) return state.SkipWithError("shared faces missing");
-  for (auto _ : state) benchmark::DoNotOptimize(jpeg::decodePicture(inputs().first));
+  for (auto _ : state) benchmark::DoNotOptimize(jpeg::decodePicture(inputs().first, FaceMatcher::decodeOptions()));
 }
 BENCHMARK(BM_Phase_DecodeOne1080pJpeg)->Unit(benchmark::kMillisecond);
 
 void BM_Phase_DetectFacesOne1080p(benchmark::State& state) {
   FaceMatcher matcher;
   if (!loadMatcher(state, matcher)) return;
-  const RgbImage picture = *jpeg::decodePicture(inputs().first).image;
+  const RgbImage picture = *jpeg::decodePicture(inputs().first, FaceMatcher::decodeOptions()).image;
   for (auto _ : state) benchmark::DoNotOptimize(matcher.detectFaces(picture));
 }
 BENCHMARK(BM_Phase_DetectFacesOne1080p)->Unit(benchmark::kMillisecond);
@@ -98,7 +99,7 @@ BENCHMARK(BM_Phase_DetectFacesOne1080p)->Unit(benchmark::kMillisecond);
 void BM_Phase_AlignOneFace(benchmark::State& state) {
   FaceMatcher matcher;
   if (!loadMatcher(state, matcher)) return;
-  const RgbImage picture = *jpeg::decodePicture(inputs().first).image;
+  const RgbImage picture = *jpeg::decodePicture(inputs().first, FaceMatcher::decodeOptions()).image;
   const auto faces = matcher.detectFaces(picture);
   if (!faces || faces->empty()) return state.SkipWithError("no face");
   const auto aligned = alignFace(faces->front(), picture.width, picture.height);

@@ -246,7 +246,13 @@ FaceMatchResult FaceMatcher::compare(const RgbImage& first, const RgbImage& seco
 }
 
 FaceMatchResult FaceMatcher::compareEncoded(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
-  return compare(jpeg::decodePicture(first), jpeg::decodePicture(second));
+  return compare(jpeg::decodePicture(first, decodeOptions()), jpeg::decodePicture(second, decodeOptions()));
+}
+
+jpeg::DecodeOptions FaceMatcher::decodeOptions() {
+  jpeg::DecodeOptions o;
+  o.minLongSide = kDecodeLongSide;
+  return o;
 }
 
 FaceMatchResult FaceMatcher::compare(jpeg::Decoded first, jpeg::Decoded second) {

@@ -90,12 +90,20 @@ public:
 
   // Two decoded pictures, upright.
   FaceMatchResult compare(const RgbImage& first, const RgbImage& second);
-  // Two JPEG pictures (turned upright by their EXIF orientation).
+  // Two JPEG pictures (turned upright by their EXIF orientation), decoded
+  // with decodeOptions().
   FaceMatchResult compareEncoded(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
   // Two pictures as the JPEG decoder gave them (jpeg::readPicture,
-  // jpeg::decodePicture): a picture without image is unreadable, its reason
-  // kept as the side's detail.
+  // jpeg::decodePicture, best with decodeOptions()): a picture without image
+  // is unreadable, its reason kept as the side's detail.
   FaceMatchResult compare(jpeg::Decoded first, jpeg::Decoded second);
+
+  // How to decode pictures for matching: upright, and large ones at a reduced
+  // scale whose longer side keeps kDecodeLongSide pixels.  The detector finds
+  // faces from about 8 % of that side, which then keep about 77 pixels, more
+  // than the 112-pixel crop's face needs; a larger decode only costs time.
+  static constexpr int kDecodeLongSide = 960;
+  static jpeg::DecodeOptions decodeOptions();
   // A camera frame, turned upright for this camera and platform as the face
   // engine does, and a decoded picture.
   FaceMatchResult compare(const CameraImage& frame, const CameraDescription& camera, Platform platform,

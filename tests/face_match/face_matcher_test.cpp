@@ -39,7 +39,7 @@ const char* const kPeople[] = {"person_a_1", "person_a_2", "person_a_3", "person
 // The decoded development face `name` ("person_a_1"), or a skip.
 #define REQUIRE_FACE(var, name)                                               \
   EKYC_REQUIRE_SHARED(var##_path, std::string("faces/") + (name) + ".jpg"); \
-  jpeg::Decoded var##_decoded = jpeg::readPicture(var##_path.string());       \
+  jpeg::Decoded var##_decoded = jpeg::readPicture(var##_path.string(), FaceMatcher::decodeOptions()); \
   ASSERT_TRUE(var##_decoded) << var##_decoded.error;                          \
   const RgbImage& var = *var##_decoded.image
 
@@ -69,7 +69,7 @@ std::map<std::string, RgbImage> developmentFaces() {
   for (const char* name : kPeople) {
     const auto path = test::sharedFile(std::string("faces/") + name + ".jpg");
     if (!path) return {};
-    jpeg::Decoded d = jpeg::readPicture(path->string());
+    jpeg::Decoded d = jpeg::readPicture(path->string(), FaceMatcher::decodeOptions());
     if (!d) return {};
     faces.emplace(name, std::move(*d.image));
   }

@@ -483,9 +483,11 @@ int runMatch(const Options& o) {
   int failures = 0;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const Pair& p = pairs[i];
-    json out{{"file_x", p.x}, {"file_y", p.y}};
-    const FaceMatchResult r = matcher.compare(jpeg::readPicture(p.pathX.string()), jpeg::readPicture(p.pathY.string()));
-    out["score"] = r.score ? json(*r.score) : json(nullptr);
+    // Keys in the order a reader expects them: the pair, the score, the verdict, the reason.
+    nlohmann::ordered_json out{{"file_x", p.x}, {"file_y", p.y}};
+    const FaceMatchResult r = matcher.compare(jpeg::readPicture(p.pathX.string(), FaceMatcher::decodeOptions()),
+                                              jpeg::readPicture(p.pathY.string(), FaceMatcher::decodeOptions()));
+    out["score"] = r.score ? nlohmann::ordered_json(*r.score) : nlohmann::ordered_json(nullptr);
     out["same_person"] = r.samePerson;
     std::vector<std::string> errors;
     if (!r.error.empty()) errors.push_back(r.error);
