@@ -99,9 +99,9 @@ public:
   FaceMatchResult compare(jpeg::Decoded first, jpeg::Decoded second);
 
   // How to decode pictures for matching: upright, and large ones at a reduced
-  // scale whose longer side keeps kDecodeLongSide pixels.  The detector finds
-  // faces from about 8 % of that side, which then keep about 77 pixels, more
-  // than the 112-pixel crop's face needs; a larger decode only costs time.
+  // scale whose longer side keeps kDecodeLongSide pixels.  The detector sees
+  // every picture at 256 pixels anyway, and faces 50 pixels wide still score
+  // like large ones, so a larger decode only costs time.
   static constexpr int kDecodeLongSide = 960;
   static jpeg::DecodeOptions decodeOptions();
   // A camera frame, turned upright for this camera and platform as the face

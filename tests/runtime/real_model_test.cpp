@@ -55,31 +55,40 @@ TEST(RealFaceModel, LoadsWithExpectedTensorsAndOperators) {
     for (float v : in.outputData(k)) ASSERT_TRUE(std::isfinite(v));
 }
 
-TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
-  EKYC_REQUIRE_SHARED(faceModelPath, kFaceModel);
-  const std::vector<std::uint8_t> bytes = readFile(faceModelPath);
+// The runtime against the plain references on a random input in [-1, 1]
+// (for the embedding model: two random faces), every output.
+class RealModelMatchesReference : public ::testing::TestWithParam<std::pair<const char*, std::uint32_t>> {};
+
+TEST_P(RealModelMatchesReference, OnARandomInput) {
+  EKYC_REQUIRE_SHARED(modelPath, GetParam().first);
+  const std::vector<std::uint8_t> bytes = readFile(modelPath);
   ModelGraph graph;
   std::string error;
   ASSERT_TRUE(loadModelGraph(bytes, graph, error)) << error;
   LoadResult loaded = Interpreter::fromBuffer(bytes);
   ASSERT_TRUE(loaded) << loaded.error;
 
-  std::mt19937 rng(21);
+  std::mt19937 rng(GetParam().second);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> input(256 * 256 * 3);
+  std::vector<float> input(loaded.interpreter->input(0).elementCount());
   for (float& v : input) v = dist(rng);
   ASSERT_TRUE(loaded.interpreter->setInput(input));
-  ASSERT_TRUE(loaded.interpreter->invoke());
+  ASSERT_TRUE(loaded.interpreter->invoke()) << loaded.interpreter->error();
   const reference::Run ref = reference::run(graph, input);
   ASSERT_EQ(ref.error, "");
   const std::vector<std::vector<double>>& expected = ref.outputs;
-  for (std::size_t k = 0; k < 2; ++k) {
+  ASSERT_EQ(expected.size(), loaded.interpreter->outputCount());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::span<const float> actual = loaded.interpreter->outputData(k);
     ASSERT_EQ(actual.size(), expected[k].size());
     for (std::size_t i = 0; i < actual.size(); ++i)
       ASSERT_NEAR(actual[i], expected[k][i], 1e-3 + 1e-3 * std::abs(expected[k][i])) << "output " << k << " at " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedModels, RealModelMatchesReference,
+                         ::testing::Values(std::pair{kFaceModel, 21u}, std::pair{kEmbeddingModel, 24u}),
+                         [](const auto& info) { return info.index == 0 ? "face_detection" : "face_embedding"; });
 
 // Outputs of the face model on the shared portrait, pinned: a fault in any
 // operator (or in the loader feeding both the runtime and the reference)
@@ -136,27 +145,6 @@ TEST(RealEmbeddingModel, LoadsWithExpectedTensorsAndOperators) {
   EXPECT_EQ(loaded.interpreter->input(0).shape, (std::vector<int>{2, 112, 112, 3}));
   EXPECT_EQ(loaded.interpreter->output(0).name, "embeddings");
   EXPECT_EQ(loaded.interpreter->output(0).shape, (std::vector<int>{2, 192}));
-}
-
-TEST(RealEmbeddingModel, MatchesThePlainReferenceOnTwoRandomFaces) {
-  EKYC_REQUIRE_SHARED(modelPath, kEmbeddingModel);
-  const std::vector<std::uint8_t> bytes = readFile(modelPath);
-  ModelGraph graph;
-  std::string error;
-  ASSERT_TRUE(loadModelGraph(bytes, graph, error)) << error;
-  LoadResult loaded = Interpreter::fromBuffer(bytes);
-  ASSERT_TRUE(loaded) << loaded.error;
-  std::mt19937 rng(24);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> input(2 * 112 * 112 * 3);
-  for (float& v : input) v = dist(rng);
-  ASSERT_TRUE(loaded.interpreter->setInput(input) && loaded.interpreter->invoke()) << loaded.interpreter->error();
-  const reference::Run ref = reference::run(graph, input);
-  ASSERT_EQ(ref.error, "");
-  const std::span<const float> actual = loaded.interpreter->outputData(0);
-  ASSERT_EQ(actual.size(), ref.outputs[0].size());
-  for (std::size_t i = 0; i < actual.size(); ++i)
-    ASSERT_NEAR(actual[i], ref.outputs[0][i], 1e-3 + 1e-3 * std::abs(ref.outputs[0][i])) << "at " << i;
 }
 
 // The two faces of a batch do not affect each other: a face gives the same
