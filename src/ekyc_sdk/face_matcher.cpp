@@ -154,23 +154,49 @@ bool FaceMatcher::ready() const { return models_ && models_->detector.hasInterpr
 std::optional<std::vector<Detection>> FaceMatcher::detectFaces(const RgbImage& picture) {
   if (!picture.valid() || !models_) return std::nullopt;
   const int longest = std::max(picture.width, picture.height);
-  RgbImage miniature = squareMiniature(picture, PixelRect{0, 0, longest, longest}, kDetectorSide);
+  return detectIn(picture, PixelRect{0, 0, longest, longest});
+}
+
+std::optional<std::vector<Detection>> FaceMatcher::detectIn(const RgbImage& picture, PixelRect square) {
+  RgbImage miniature = squareMiniature(picture, square, kDetectorSide);
   std::optional<std::vector<Detection>> found = models_->detector.predict(miniature);
   wipe(miniature);
   if (!found) return std::nullopt;
   // Fractions of the square back to fractions of the picture.
-  const double sx = static_cast<double>(longest) / picture.width, sy = static_cast<double>(longest) / picture.height;
+  const double span = square.width;
+  const auto x = [&](double f) { return (square.left + f * span) / picture.width; };
+  const auto y = [&](double f) { return (square.top + f * span) / picture.height; };
   for (Detection& d : *found) {
-    d.xMin *= sx;
-    d.width *= sx;
-    d.yMin *= sy;
-    d.height *= sy;
+    d.xMin = x(d.xMin);
+    d.yMin = y(d.yMin);
+    d.width *= span / picture.width;
+    d.height *= span / picture.height;
     for (Landmark& l : d.landmarks) {
-      l.x *= sx;
-      l.y *= sy;
+      l.x = x(l.x);
+      l.y = y(l.y);
     }
   }
   return found;
+}
+
+Detection FaceMatcher::refined(const RgbImage& picture, const Detection& face) {
+  const double side = face.width * picture.width;
+  if (side <= kRefineAbove * std::max(picture.width, picture.height)) return face;
+  // A face that fills most of the detector's input gets imprecise key points
+  // (a tight portrait scored 0.29 instead of 0.67): detect it again in a
+  // square twice its size, where it fills half the input.
+  const double cx = (face.xMin + face.width / 2) * picture.width, cy = (face.yMin + face.height / 2) * picture.height;
+  const int span = static_cast<int>(std::lround(2 * side));
+  const PixelRect square{static_cast<int>(std::lround(cx - span / 2.0)), static_cast<int>(std::lround(cy - span / 2.0)),
+                         span, span};
+  std::optional<std::vector<Detection>> again = detectIn(picture, square);
+  if (!again || again->empty()) return face;
+  const auto offCentre = [&](const Detection& d) {
+    return std::hypot((d.xMin + d.width / 2) * picture.width - cx, (d.yMin + d.height / 2) * picture.height - cy);
+  };
+  const auto nearest = std::min_element(again->begin(), again->end(),
+                                        [&](const Detection& a, const Detection& b) { return offCentre(a) < offCentre(b); });
+  return offCentre(*nearest) < side / 2 ? *nearest : face;
 }
 
 FaceMatcher::Prepared FaceMatcher::prepare(const RgbImage& picture) {
@@ -209,7 +235,7 @@ FaceMatcher::Prepared FaceMatcher::prepare(const RgbImage& picture) {
     p.face.problem = FaceProblem::FaceTooSmall;
     return p;
   }
-  const std::optional<FaceAlignment> aligned = alignFace(*largest, picture.width, picture.height);
+  const std::optional<FaceAlignment> aligned = alignFace(refined(picture, *largest), picture.width, picture.height);
   if (!aligned) {
     p.face.problem = FaceProblem::NoFace;
     return p;

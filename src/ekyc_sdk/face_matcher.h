@@ -114,9 +114,17 @@ public:
   // shape (the picture is not stretched).
   std::optional<std::vector<Detection>> detectFaces(const RgbImage& picture);
 
+  // A face wider than this fraction of the picture's longer side is detected
+  // again, at half the detector's input, for precise key points.
+  static constexpr double kRefineAbove = 0.4;
+
 private:
   struct Prepared;
   Prepared prepare(const RgbImage& picture);
+  // Detections in a square part of the picture (reaching beyond it is black),
+  // in fractions of the whole picture.
+  std::optional<std::vector<Detection>> detectIn(const RgbImage& picture, PixelRect square);
+  Detection refined(const RgbImage& picture, const Detection& face);
   FaceMatchResult finish(Prepared& first, Prepared& second);
 
   FaceMatcherSettings settings_;

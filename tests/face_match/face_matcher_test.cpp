@@ -209,6 +209,33 @@ TEST(FaceMatcher, CameraFrameMatchesLikeThePicture) {
   EXPECT_TRUE(r.second.usable());
 }
 
+// A portrait as small and as tightly cut as a chip's (240 x 320, the face
+// box as wide as the picture) still matches: such a face fills the
+// detector's input and is detected again at a smaller scale for its key
+// points (before that, person_c_1 cut at 1.1 box widths scored 0.29).
+TEST(FaceMatcher, TightChipSizedPortraitsMatch) {
+  REQUIRE_MATCHER(matcher);
+  for (const auto& [portraitName, selfieName] : {std::pair{"person_c_1", "person_c_2"}, std::pair{"person_a_1", "person_a_2"}}) {
+    REQUIRE_FACE(source, portraitName);
+    REQUIRE_FACE(selfie, selfieName);
+    const std::optional<std::vector<Detection>> found = matcher.detectFaces(source);
+    ASSERT_TRUE(found && found->size() == 1);
+    const Detection& d = found->front();
+    const double box = d.width * source.width;
+    const double cx = (d.xMin + d.width / 2) * source.width, cy = (d.yMin + d.height / 2) * source.height;
+    for (const double cut : {1.0, 1.1, 1.5}) {
+      SCOPED_TRACE(std::string(portraitName) + " cut at " + std::to_string(cut) + " box widths");
+      const int w = static_cast<int>(box * cut), h = w * 4 / 3;
+      const RgbImage portrait = ImageUtils::resizeNearest(
+          ImageUtils::crop(source, PixelRect{static_cast<int>(cx - w / 2.0), static_cast<int>(cy - h / 2.0), w, h}), 240, 320);
+      const FaceMatchResult r = matcher.compare(selfie, portrait);
+      ASSERT_TRUE(r.scored()) << faceProblemName(r.second.problem);
+      EXPECT_TRUE(r.samePerson) << *r.score;
+      EXPECT_EQ(r.second.alignment, AlignmentSource::EyeKeyPoints);
+    }
+  }
+}
+
 // Each worker thread may have its own matcher: two running at once give the
 // scores one gives alone.
 TEST(FaceMatcher, MatchersOnTwoThreadsAgree) {
