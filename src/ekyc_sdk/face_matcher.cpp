@@ -183,8 +183,8 @@ Detection FaceMatcher::refined(const RgbImage& picture, const Detection& face) {
   const double side = face.width * picture.width;
   if (side <= kRefineAbove * std::max(picture.width, picture.height)) return face;
   // A face that fills most of the detector's input gets imprecise key points
-  // (a tight portrait scored 0.29 instead of 0.67): detect it again in a
-  // square twice its size, where it fills half the input.
+  // (a tight portrait scored 0.29 against its person, 0.53 after this):
+  // detect it again in a square twice its size, where it fills half the input.
   const double cx = (face.xMin + face.width / 2) * picture.width, cy = (face.yMin + face.height / 2) * picture.height;
   const int span = static_cast<int>(std::lround(2 * side));
   const PixelRect square{static_cast<int>(std::lround(cx - span / 2.0)), static_cast<int>(std::lround(cy - span / 2.0)),
