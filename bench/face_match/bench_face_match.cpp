@@ -111,6 +111,7 @@ void BM_Phase_EmbedTwoFaces(benchmark::State& state) {
   if (!inputs().ok()) return state.SkipWithError("shared models missing");
   FaceEmbedder embedder;
   if (!embedder.loadModelFile(inputs().embedding)) return state.SkipWithError(embedder.loadError().c_str());
+  embedder.embed(RgbImage(112, 112), RgbImage(112, 112));  // the first run, as the matcher does at load
   RgbImage a(112, 112), b(112, 112);
   for (std::size_t i = 0; i < a.pixels.size(); ++i) {
     a.pixels[i] = RgbImage::pack(i & 255, (i >> 3) & 255, 90);
@@ -127,8 +128,12 @@ int main(int argc, char** argv) {
   std::map<std::string, double> cpu;
   const auto medians = ekyc_bench::runWithMedians(argc, argv, &cpu);
   std::cout << "\nSummary (medians)\n";
-  if (auto it = medians.find("BM_FaceMatch_Two1080pJpegs"); it != medians.end())
-    std::cout << "  face match of two 1080p JPEG pictures: " << it->second << " ms (cpu " << cpu["BM_FaceMatch_Two1080pJpegs"]
-              << " ms; target <= 80)" << (it->second <= 80 ? "  ok" : "  OVER") << "\n";
+  // On a loaded machine the wall time includes waiting for a core; the CPU
+  // time is what the match takes on a core of its own.
+  if (auto it = medians.find("BM_FaceMatch_Two1080pJpegs"); it != medians.end()) {
+    const double c = cpu["BM_FaceMatch_Two1080pJpegs"];
+    std::cout << "  face match of two 1080p JPEG pictures (target <= 80 ms): wall " << it->second << " ms"
+              << (it->second <= 80 ? " ok" : " OVER") << ", cpu " << c << " ms" << (c <= 80 ? " ok" : " OVER") << "\n";
+  }
   return 0;
 }

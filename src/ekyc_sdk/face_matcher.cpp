@@ -142,6 +142,12 @@ bool FaceMatcher::loadModels(const std::string& detectionModel, const std::strin
   } else if (!models_->embedder.loadModelFile(embeddingModel, runtime::InterpreterOptions{settings_.numThreads})) {
     loadError_ = models_->embedder.loadError();
   } else {
+    // The first run of each network costs about five times a later one
+    // (memory first touched, caches): spend it here, on blank pictures, not
+    // on the customer's first comparison.
+    models_->detector.predict(RgbImage(kDetectorSide, kDetectorSide));
+    const RgbImage blank(FaceEmbedder::kInputSize, FaceEmbedder::kInputSize);
+    models_->embedder.embed(blank, blank);
     return true;
   }
   // Half a pair of models matches nothing.

@@ -80,8 +80,9 @@ public:
   FaceMatcher& operator=(FaceMatcher&&) noexcept;
 
   // Loads the face detection and the face embedding models (files.faceDetection
-  // and files.faceEmbedding, resolved against files.directory).  False with
-  // loadError() naming the file and the fault when either fails.
+  // and files.faceEmbedding, resolved against files.directory) and runs each
+  // once, so that the first comparison is as fast as the later ones.  False
+  // with loadError() naming the file and the fault when either fails.
   bool loadModels(const ModelFiles& files);
   bool loadModels(const std::string& detectionModel, const std::string& embeddingModel);
   bool ready() const;
