@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
-# Quiet and quick when everything is already there.
+# Installs the Debian packages listed in scripts/packages.txt that are missing,
+# then fetches the face embedding model when the shared folder lacks it
+# (fetch_face_model.sh).  Quiet and quick when everything is already there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # A line "NAME no-recommends" installs NAME without the packages it recommends.
@@ -12,12 +13,14 @@ for line in "${wanted[@]}"; do
   [ "$status" = "install ok installed" ] && continue
   if [ "${flag:-}" = no-recommends ]; then bare+=("$p"); else missing+=("$p"); fi
 done
-[ $((${#missing[@]} + ${#bare[@]})) -eq 0 ] && exit 0
-echo "setup: installing $((${#missing[@]} + ${#bare[@]})) package(s): ${missing[*]} ${bare[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-[ ${#bare[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${bare[@]}" >/dev/null
-echo "setup: done"
+if [ $((${#missing[@]} + ${#bare[@]})) -gt 0 ]; then
+  echo "setup: installing $((${#missing[@]} + ${#bare[@]})) package(s): ${missing[*]} ${bare[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  [ ${#bare[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${bare[@]}" >/dev/null
+  echo "setup: done"
+fi
+exec bash "$here/fetch_face_model.sh"

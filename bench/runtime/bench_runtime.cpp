@@ -1,8 +1,9 @@
 // Inference time of the model runtime against the same network run directly
 // on XNNPACK, single-threaded: as XNNPACK operators run back to back
-// (RawXnnpack) and, for the face model, as one hand-built XNNPACK subgraph
-// (RawSubgraph).  Networks: the face detection model (from EKYC_SHARED_DIR)
-// and a generated MobileNet V2 sized classifier.
+// (RawXnnpack) and, for the face models, as one hand-built XNNPACK subgraph
+// (RawSubgraph).  Networks: the face detection model and the face embedding
+// model (a batch of two faces; from EKYC_SHARED_DIR) and a generated
+// MobileNet V2 sized classifier.
 //
 // The ratio runtime / raw XNNPACK is printed after the runs, from the medians.
 #include <benchmark/benchmark.h>
@@ -30,6 +31,10 @@ namespace {
 using namespace ekyc_sdk::runtime;
 
 std::string faceModelPath() { return (ekyc_shared::folder() / "models/face_detection_back.tflite").string(); }
+std::string embeddingModelPath() {
+  const auto p = ekyc_shared::file("models/face_embedding_mobilefacenet.tflite");
+  return p ? p->string() : (ekyc_shared::folder() / "models/face_embedding_mobilefacenet.tflite").string();
+}
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -204,6 +209,8 @@ private:
 
 // The network as one XNNPACK subgraph written directly against the subgraph
 // API: every tensor an XNNPACK value, the concatenations copied afterwards.
+// The model input, the concatenation inputs and the model outputs that no
+// concatenation makes are external values.
 class RawSubgraph {
 public:
   ~RawSubgraph() {
@@ -216,9 +223,12 @@ public:
     // concatenation outputs are plain buffers filled after the subgraph.
     std::vector<bool> external(g.tensors.size(), false);
     external[g.inputs[0]] = true;
+    for (int t : g.outputs) external[t] = true;
     for (const GraphOp& op : g.ops)
-      if (op.def->code == op::kConcatenation)
+      if (op.def->code == op::kConcatenation) {
         for (int t : op.inputs) external[t] = true;
+        external[op.output] = false;
+      }
     std::vector<std::uint32_t> externalId(g.tensors.size(), XNN_INVALID_VALUE_ID);
     std::uint32_t count = 0;
     for (std::size_t t = 0; t < g.tensors.size(); ++t)
@@ -274,8 +284,17 @@ public:
         case op::kAdd:
           st = xnn_define_add2(sg, lo, hi, value(op.inputs[0]), value(op.inputs[1]), value(op.output), 0);
           break;
+        case op::kSub:
+          st = xnn_define_subtract(sg, lo, hi, value(op.inputs[0]), value(op.inputs[1]), value(op.output), 0);
+          break;
+        case op::kMul:
+          st = xnn_define_multiply2(sg, lo, hi, value(op.inputs[0]), value(op.inputs[1]), value(op.output), 0);
+          break;
         case op::kRelu:
           st = xnn_define_clamp(sg, 0.0f, INFINITY, value(op.inputs[0]), value(op.output), 0);
+          break;
+        case op::kAbs:
+          st = xnn_define_abs(sg, value(op.inputs[0]), value(op.output), 0);
           break;
         case op::kMaxPool2D:
           st = xnn_define_max_pooling_2d(sg, op.padTop, op.padRight, op.padBottom, op.padLeft, op.filterH, op.filterW,
@@ -295,7 +314,7 @@ public:
           concats_.push_back(&op);
           break;
         default:
-          st = xnn_status_unsupported_parameter;  // not used by the face model
+          st = xnn_status_unsupported_parameter;  // not used by the face models
       }
       ok = ok && st == xnn_status_success;
     }
@@ -384,6 +403,16 @@ void BM_FaceModel_RawSubgraph(benchmark::State& state) {
   if (bytes.empty()) return state.SkipWithError(("face model not found: " + faceModelPath()).c_str());
   rawBenchmark<RawSubgraph>(state, bytes);
 }
+void BM_EmbeddingModel_Runtime(benchmark::State& state) {
+  const auto bytes = readFile(embeddingModelPath());
+  if (bytes.empty()) return state.SkipWithError(("embedding model not found: " + embeddingModelPath()).c_str());
+  runtimeBenchmark(state, bytes);
+}
+void BM_EmbeddingModel_RawSubgraph(benchmark::State& state) {
+  const auto bytes = readFile(embeddingModelPath());
+  if (bytes.empty()) return state.SkipWithError(("embedding model not found: " + embeddingModelPath()).c_str());
+  rawBenchmark<RawSubgraph>(state, bytes);
+}
 void BM_FaceDetector_Predict(benchmark::State& state) {
   // Whole detector path on a camera-sized frame: preprocessing, inference, decoding.
   ekyc_sdk::Detector detector;
@@ -401,6 +430,8 @@ void BM_MobileNetV2_RawXnnpack(benchmark::State& state) { rawBenchmark<RawXnnpac
 BENCHMARK(BM_FaceModel_Runtime)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceModel_RawXnnpack)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceModel_RawSubgraph)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmbeddingModel_Runtime)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmbeddingModel_RawSubgraph)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDetector_Predict)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MobileNetV2_Runtime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MobileNetV2_RawXnnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -417,7 +448,8 @@ public:
   void Finalize() override {
     ConsoleReporter::Finalize();
     const std::pair<const char*, const char*> pairs[] = {
-        {"FaceModel", "RawXnnpack"}, {"FaceModel", "RawSubgraph"}, {"MobileNetV2", "RawXnnpack"}};
+        {"FaceModel", "RawXnnpack"}, {"FaceModel", "RawSubgraph"}, {"EmbeddingModel", "RawSubgraph"},
+        {"MobileNetV2", "RawXnnpack"}};
     for (const auto& [net, baseline] : pairs) {
       const auto a = medians_.find(std::string("BM_") + net + "_Runtime");
       const auto b = medians_.find(std::string("BM_") + net + "_" + baseline);
@@ -425,6 +457,9 @@ public:
         std::printf("%s medians: runtime %.3f ms (cpu %.3f), %s %.3f ms (cpu %.3f), ratio %.3f (cpu %.3f)\n",
                     net, a->second.first, a->second.second, baseline, b->second.first, b->second.second,
                     a->second.first / b->second.first, a->second.second / b->second.second);
+      if (a != medians_.end() && b != medians_.end() && std::string(net) == "EmbeddingModel" && b->second.second > 0)
+        std::printf("  embedding: runtime within 1.10x of the hand-built subgraph (cpu): %s\n",
+                    a->second.second / b->second.second <= 1.10 ? "ok" : "OVER");
     }
   }
 

@@ -148,21 +148,26 @@ TEST(Jpeg, DamagedPicturesAreRefusedWithTheirReason) {
   EXPECT_TRUE(jpeg::decodePicture(manyScans(0))) << "the undamaged progressive picture";
 }
 
-TEST(Jpeg, PicturesBeyondTheLimitAreDecodedAtAReducedScale) {
+TEST(Jpeg, PicturesBeyondTheLimitOrTheWantedSizeAreDecodedAtAReducedScale) {
   const RgbImage img = quadrants(64, 48);
   const std::vector<std::uint8_t> bytes = jpeg::encode(img, 100, 6);  // stored turned a quarter
   const struct {
     std::uint64_t maxPixels;
+    int minLongSide;
     int width, height;  // upright; 0: refused
   } cases[] = {
-      {64 * 48, 48, 64},  // fits: full size
-      {1000, 24, 32},     // 1/2 of 64 x 48 is the largest scale within 1000 pixels
-      {48, 6, 8},         // 1/8
-      {47, 0, 0},         // not even 1/8 fits
+      {64 * 48, 0, 48, 64},   // fits: full size
+      {1000, 0, 24, 32},      // 1/2 of 64 x 48 is the largest scale within 1000 pixels
+      {48, 0, 6, 8},          // 1/8
+      {47, 0, 0, 0},          // not even 1/8 fits
+      {64 * 48, 32, 24, 32},  // 1/2 is the smallest scale whose long side reaches 32
+      {64 * 48, 40, 30, 40},  // 5/8
+      {64 * 48, 100, 48, 64}, // no scale reaches 100: full size
+      {1000, 60, 24, 32},     // none within the limit reaches 60: the largest within it
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("limit " + std::to_string(c.maxPixels));
-    const jpeg::Decoded d = jpeg::decodePicture(bytes, {true, c.maxPixels});
+    SCOPED_TRACE("limit " + std::to_string(c.maxPixels) + ", long side " + std::to_string(c.minLongSide));
+    const jpeg::Decoded d = jpeg::decodePicture(bytes, {true, c.maxPixels, c.minLongSide});
     if (c.width == 0) {
       EXPECT_FALSE(d.image.has_value());
       EXPECT_EQ(d.error, "picture of 64x48 too large");

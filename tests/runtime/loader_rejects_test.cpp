@@ -210,6 +210,18 @@ const std::vector<CraftedCase>& craftedCases() {
               p.w.addOperator(op::kConv2D, {p.input, p.filter, p.bias}, {p.conv}, o);
               p.w.addOperator(op::kRelu, {p.conv}, {p.output}); }); },
        "unsupported fused activation"},
+      {"abs_with_two_inputs",
+       [] { return craftedOps([](Parts& p) {
+              const int y = p.w.addTensor({1, 4, 4, 2});
+              p.w.addOperator(op::kAbs, {p.input, p.input}, {y});
+              p.w.addOperator(op::kRelu, {p.input}, {p.output}); }); },
+       "operator #1 (ABS): expected 1 inputs, found 2"},
+      {"abs_output_shape_differs",
+       [] { return craftedOps([](Parts& p) {
+              const int y = p.w.addTensor({1, 4, 2, 4});
+              p.w.addOperator(op::kAbs, {p.input}, {y});
+              p.w.addOperator(op::kRelu, {p.input}, {p.output}); }); },
+       "operator #1 (ABS): output shape [1, 4, 2, 4] does not match the computed shape [1, 4, 4, 2]"},
       {"quantized_activation",
        [] { return craftedOps([](Parts& p) {
               const int q = p.w.addTensor({1, 4, 4, 3}, ElementType::UInt8);

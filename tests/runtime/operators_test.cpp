@@ -250,6 +250,45 @@ const std::vector<OpCase>& cases() {
          w.addOperator(op::kConv2D, {in, f, b}, {y}, convOptions(Padding::Same, 1));
          return y;
        }},
+      {"abs", {2, 3, 5}, unary(op::kAbs, {2, 3, 5})},
+      // A batch of two through every operator of the face embedding network.
+      {"conv_3x3_same_stride2_batch2", {2, 8, 8, 3}, conv({4, 3, 3, 3}, convOptions(Padding::Same, 2), {2, 4, 4, 4})},
+      {"conv_1x1_batch2", {2, 3, 3, 6}, conv({5, 1, 1, 6}, convOptions(Padding::Valid, 1), {2, 3, 3, 5})},
+      {"depthwise_3x3_same_stride2_batch2", {2, 8, 8, 4}, depthwise({1, 3, 3, 4}, convOptions(Padding::Same, 2), {2, 4, 4, 4})},
+      {"depthwise_7x7_valid_batch2", {2, 7, 7, 3}, depthwise({1, 7, 7, 3}, convOptions(Padding::Valid, 1), {2, 1, 1, 3})},
+      {"relu_abs_batch2", {2, 4, 4, 3},
+       [](ModelWriter& w, int in, std::mt19937&) {
+         const int r = w.addTensor({2, 4, 4, 3});
+         w.addOperator(op::kRelu, {in}, {r});
+         const int y = w.addTensor({2, 4, 4, 3});
+         w.addOperator(op::kAbs, {r}, {y});
+         return y;
+       }},
+      // PReLU as the face embedding network writes it: RELU(x) + c * (x - |x|),
+      // the per-channel constant as MUL's first operand.
+      {"prelu_decomposed_batch2", {2, 5, 5, 4},
+       [](ModelWriter& w, int in, std::mt19937& rng) {
+         const std::vector<int> shape{2, 5, 5, 4};
+         const int relu = w.addTensor(shape);
+         w.addOperator(op::kRelu, {in}, {relu});
+         const int abs = w.addTensor(shape);
+         w.addOperator(op::kAbs, {in}, {abs});
+         const int sub = w.addTensor(shape);
+         w.addOperator(op::kSub, {in, abs}, {sub});
+         const int alpha = constant(w, {4}, rng);
+         const int mul = w.addTensor(shape);
+         w.addOperator(op::kMul, {alpha, sub}, {mul});
+         const int y = w.addTensor(shape);
+         w.addOperator(op::kAdd, {relu, mul}, {y});
+         return y;
+       }},
+      {"reshape_constant_shape_batch2", {2, 1, 1, 6},
+       [](ModelWriter& w, int in, std::mt19937&) {
+         const int s = w.addInt32Constant({2}, {2, 6});
+         const int y = w.addTensor({2, 6});
+         w.addOperator(op::kReshape, {in, s}, {y});
+         return y;
+       }},
       {"xnnpack_and_plain_stages_chained", {1, 6, 6, 2},
        [](ModelWriter& w, int in, std::mt19937& rng) {
          const int a = conv({3, 3, 3, 2}, convOptions(Padding::Same, 1), {1, 6, 6, 3})(w, in, rng);
@@ -318,6 +357,33 @@ TEST(OperatorMatchesReference, EveryRegisteredOperatorHasARow) {
     for (const auto& [name, count] : graph.operatorCounts) covered.insert(name);
   }
   for (const OperatorDef* def : registeredOperators()) EXPECT_TRUE(covered.count(def->name)) << def->name;
+}
+
+// SAME padding of a stride-2 window over an even input puts the one extra
+// pad pixel after the input (bottom, right), as the models were trained; a
+// filter that reads only its top-left tap then returns the input's even
+// pixels, in both rows of a batch.  The reference shares the rule, so this is
+// pinned on literal values.
+TEST(OperatorPadding, StrideTwoSamePadsBottomAndRight) {
+  const std::vector<float> topLeftTap{1, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const int code : {op::kConv2D, op::kDepthwiseConv2D}) {
+    SCOPED_TRACE(code == op::kConv2D ? "CONV_2D" : "DEPTHWISE_CONV_2D");
+    ModelWriter w;
+    const int in = w.addTensor({2, 4, 4, 1});
+    const int filter = w.addConstant({1, 3, 3, 1}, topLeftTap);  // one channel: the same layout for both
+    const int bias = w.addConstant({1}, {0.0f});
+    const int out = w.addTensor({2, 2, 2, 1});
+    w.addOperator(code, {in, filter, bias}, {out}, convOptions(Padding::Same, 2));
+    w.setInputs({in});
+    w.setOutputs({out});
+    LoadResult loaded = Interpreter::fromBuffer(w.finish());
+    ASSERT_TRUE(loaded) << loaded.error;
+    std::vector<float> input(32);
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(i);
+    ASSERT_TRUE(loaded.interpreter->setInput(input) && loaded.interpreter->invoke()) << loaded.interpreter->error();
+    const std::span<const float> y = loaded.interpreter->outputData(0);
+    EXPECT_EQ(std::vector<float>(y.begin(), y.end()), (std::vector<float>{0, 2, 8, 10, 16, 18, 24, 26}));
+  }
 }
 
 TEST(RuntimeModels, MobileNetV2ClassifierMatchesReference) {

@@ -1,5 +1,5 @@
-// The shared face detection model loads, has the expected tensors and
-// operators, and runs.
+// The shared face detection and face embedding models load, have the
+// expected tensors and operators, and run like the plain references.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@ namespace ekyc_sdk::runtime {
 namespace {
 
 constexpr const char* kFaceModel = "models/face_detection_back.tflite";
+constexpr const char* kEmbeddingModel = "models/face_embedding_mobilefacenet.tflite";
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -54,31 +55,40 @@ TEST(RealFaceModel, LoadsWithExpectedTensorsAndOperators) {
     for (float v : in.outputData(k)) ASSERT_TRUE(std::isfinite(v));
 }
 
-TEST(RealFaceModel, MatchesThePlainReferenceOnARandomImage) {
-  EKYC_REQUIRE_SHARED(faceModelPath, kFaceModel);
-  const std::vector<std::uint8_t> bytes = readFile(faceModelPath);
+// The runtime against the plain references on a random input in [-1, 1]
+// (for the embedding model: two random faces), every output.
+class RealModelMatchesReference : public ::testing::TestWithParam<std::pair<const char*, std::uint32_t>> {};
+
+TEST_P(RealModelMatchesReference, OnARandomInput) {
+  EKYC_REQUIRE_SHARED(modelPath, GetParam().first);
+  const std::vector<std::uint8_t> bytes = readFile(modelPath);
   ModelGraph graph;
   std::string error;
   ASSERT_TRUE(loadModelGraph(bytes, graph, error)) << error;
   LoadResult loaded = Interpreter::fromBuffer(bytes);
   ASSERT_TRUE(loaded) << loaded.error;
 
-  std::mt19937 rng(21);
+  std::mt19937 rng(GetParam().second);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> input(256 * 256 * 3);
+  std::vector<float> input(loaded.interpreter->input(0).elementCount());
   for (float& v : input) v = dist(rng);
   ASSERT_TRUE(loaded.interpreter->setInput(input));
-  ASSERT_TRUE(loaded.interpreter->invoke());
+  ASSERT_TRUE(loaded.interpreter->invoke()) << loaded.interpreter->error();
   const reference::Run ref = reference::run(graph, input);
   ASSERT_EQ(ref.error, "");
   const std::vector<std::vector<double>>& expected = ref.outputs;
-  for (std::size_t k = 0; k < 2; ++k) {
+  ASSERT_EQ(expected.size(), loaded.interpreter->outputCount());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::span<const float> actual = loaded.interpreter->outputData(k);
     ASSERT_EQ(actual.size(), expected[k].size());
     for (std::size_t i = 0; i < actual.size(); ++i)
       ASSERT_NEAR(actual[i], expected[k][i], 1e-3 + 1e-3 * std::abs(expected[k][i])) << "output " << k << " at " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedModels, RealModelMatchesReference,
+                         ::testing::Values(std::pair{kFaceModel, 21u}, std::pair{kEmbeddingModel, 24u}),
+                         [](const auto& info) { return info.index == 0 ? "face_detection" : "face_embedding"; });
 
 // Outputs of the face model on the shared portrait, pinned: a fault in any
 // operator (or in the loader feeding both the runtime and the reference)
@@ -117,6 +127,55 @@ TEST(RealFaceModel, PinnedOutputsOnThePortrait) {
       EXPECT_TRUE(near(boxes[p.anchor * 16 + k], p.box[k])) << "box value " << k << ": " << boxes[p.anchor * 16 + k]
                                                             << " vs " << p.box[k];
   }
+}
+
+// The embedding network: a batch of two faces, PReLU spelt as RELU, ABS, SUB
+// and MUL, stride-2 layers with SAME padding, a closing RESHAPE.
+TEST(RealEmbeddingModel, LoadsWithExpectedTensorsAndOperators) {
+  EKYC_REQUIRE_SHARED(modelPath, kEmbeddingModel);
+  ModelGraph graph;
+  std::string error;
+  ASSERT_TRUE(loadModelGraph(readFile(modelPath), graph, error)) << error;
+  const std::map<std::string, int> counts(graph.operatorCounts.begin(), graph.operatorCounts.end());
+  const std::map<std::string, int> expected{{"ADD", 45}, {"CONV_2D", 35}, {"DEPTHWISE_CONV_2D", 17}, {"MUL", 33},
+                                            {"RELU", 33}, {"ABS", 33},    {"SUB", 33},               {"RESHAPE", 1}};
+  EXPECT_EQ(counts, expected);
+  LoadResult loaded = Interpreter::fromFile(modelPath.string());
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.interpreter->input(0).shape, (std::vector<int>{2, 112, 112, 3}));
+  EXPECT_EQ(loaded.interpreter->output(0).name, "embeddings");
+  EXPECT_EQ(loaded.interpreter->output(0).shape, (std::vector<int>{2, 192}));
+}
+
+// The two faces of a batch do not affect each other: a face gives the same
+// description beside any other face and in either row.
+TEST(RealEmbeddingModel, RowsOfTheBatchAreIndependent) {
+  EKYC_REQUIRE_SHARED(modelPath, kEmbeddingModel);
+  LoadResult loaded = Interpreter::fromFile(modelPath.string());
+  ASSERT_TRUE(loaded) << loaded.error;
+  Interpreter& in = *loaded.interpreter;
+  const std::size_t face = 112 * 112 * 3;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> a(face), b(face), c(face);
+  for (auto* v : {&a, &b, &c})
+    for (float& x : *v) x = dist(rng);
+  const auto run = [&](const std::vector<float>& first, const std::vector<float>& second) {
+    std::vector<float> batch(first);
+    batch.insert(batch.end(), second.begin(), second.end());
+    EXPECT_TRUE(in.setInput(batch) && in.invoke()) << in.error();
+    const std::span<const float> out = in.outputData(0);
+    return std::pair{std::vector<float>(out.begin(), out.begin() + 192), std::vector<float>(out.begin() + 192, out.end())};
+  };
+  const auto [ab0, ab1] = run(a, b);
+  const auto [ac0, ac1] = run(a, c);
+  const auto [ba0, ba1] = run(b, a);
+  for (std::size_t k = 0; k < 192; ++k) {
+    ASSERT_NEAR(ab0[k], ac0[k], 1e-5) << "a beside b and beside c, at " << k;
+    ASSERT_NEAR(ab0[k], ba1[k], 1e-5) << "a in either row, at " << k;
+    ASSERT_NEAR(ab1[k], ba0[k], 1e-5) << "b in either row, at " << k;
+  }
+  EXPECT_NE(ab0, ab1);
 }
 
 }  // namespace

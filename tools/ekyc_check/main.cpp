@@ -2,6 +2,8 @@
 //
 //   ekyc-check face [options] IMAGE|DIR...
 //   ekyc-check card --side front|back [options] IMAGE|DIR...
+//   ekyc-check match [options] A.jpg B.jpg
+//   ekyc-check match --pairs FILE.csv [options]
 //
 // face: each JPEG is turned into a camera frame (YUV 4:2:0 by default) as the
 // chosen camera would deliver it and streamed through the face engine; one
@@ -9,6 +11,10 @@
 // verdict with its head-turn percent and the liveness verdict.
 // card: each JPEG goes through the card check as a still picture; one JSON
 // line with the class, its acceptability and the crop size.
+// match: whether two pictures show the same person; with --pairs, every
+// pair of a CSV file (header line, columns file_x,file_y first, paths
+// relative to the file's folder).  One JSON line per pair with the score and
+// the verdict, and the reason when a side could not be used.
 // A folder argument is walked for *.jpg / *.jpeg, with a progress bar on stderr.
 #include <algorithm>
 #include <cctype>
@@ -16,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,11 +32,15 @@
 #include "card_validation.h"
 #include "common/log.h"
 #include "common/platform.h"
+#include "ai_service/face_embedder.h"
+#include "face_matcher.h"
 #include "face_validation.h"
 #include "image/frame_builder.h"
 #include "image/image_utils.h"
 #include "image/jpeg.h"
 #include "shared_folder.h"
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -40,11 +51,16 @@ namespace {
 const char* kUsage =
     "usage: ekyc-check face [options] IMAGE|DIR...\n"
     "       ekyc-check card --side front|back [options] IMAGE|DIR...\n"
+    "       ekyc-check match [options] A.jpg B.jpg\n"
+    "       ekyc-check match --pairs FILE.csv [options]\n"
     "options:\n"
     "  --models DIR           folder holding models/ (default: $EKYC_SHARED_DIR, else the build's shared folder)\n"
     "  --face-model FILE      face detection model (default models/face_detection_back.tflite)\n"
     "  --liveness-model FILE  face classifier model (default: its asset name)\n"
     "  --card-model FILE      card classifier model (default: its asset name)\n"
+    "  --embedding-model FILE face embedding model for match (default models/face_embedding_mobilefacenet.tflite)\n"
+    "  --threshold T          match: scores at or above T are the same person (default: the engine's)\n"
+    "  --pairs FILE.csv       match: the pairs to compare (header line; columns file_x,file_y first)\n"
     "  --screen WxH           screen size in logical units (default 390x844)\n"
     "  --mask L,T,W,H         capture frame (default: the capture screen's frame for that screen)\n"
     "  --platform other|android|ios   rules of that platform (default other)\n"
@@ -57,7 +73,10 @@ struct Options {
   std::string mode;
   std::optional<ValidationStep> side;
   std::string models;
-  std::string faceModel, livenessModel, cardModel;
+  std::string faceModel, livenessModel, cardModel, embeddingModel;
+  std::optional<double> threshold;
+  std::string pairs;
+  bool modelsGiven = false;
   ScreenSize screen{390, 844};
   std::optional<MaskView> mask;
   Platform platform = Platform::Other;
@@ -96,7 +115,7 @@ Options parse(int argc, char** argv) {
     std::cout << kUsage;
     std::exit(0);
   }
-  if (o.mode != "face" && o.mode != "card") fail("unknown mode " + o.mode);
+  if (o.mode != "face" && o.mode != "card" && o.mode != "match") fail("unknown mode " + o.mode);
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -113,6 +132,12 @@ Options parse(int argc, char** argv) {
     else if (a == "--face-model") o.faceModel = value();
     else if (a == "--liveness-model") o.livenessModel = value();
     else if (a == "--card-model") o.cardModel = value();
+    else if (a == "--embedding-model") o.embeddingModel = value();
+    else if (a == "--pairs") o.pairs = value();
+    else if (a == "--threshold") {
+      if (!parseDoubles(value(), ',', v) || v.size() != 1) fail("--threshold takes a number");
+      o.threshold = v[0];
+    }
     else if (a == "--screen") {
       if (!parseDoubles(value(), 'x', v) || v.size() != 2 || v[0] <= 0 || v[1] <= 0) fail("--screen takes WxH");
       o.screen = {v[0], v[1]};
@@ -143,7 +168,13 @@ Options parse(int argc, char** argv) {
     else o.inputs.push_back(a);
   }
   if (o.mode == "card" && !o.side) fail("card needs --side front|back");
-  if (o.inputs.empty()) fail("no pictures");
+  if (o.mode == "match") {
+    if (o.pairs.empty() ? o.inputs.size() != 2 : !o.inputs.empty())
+      fail("match takes two pictures, or --pairs FILE.csv alone");
+  } else if (o.inputs.empty()) {
+    fail("no pictures");
+  }
+  o.modelsGiven = !o.models.empty();
   if (o.models.empty()) o.models = ekyc_shared::folder().string();
   return o;
 }
@@ -351,11 +382,138 @@ int runCard(const Options& o, const std::vector<Input>& inputs) {
   return failures == 0 ? 0 : 1;
 }
 
+
+// One line of a CSV file split into fields: commas separate, a field in
+// double quotes may hold commas and doubled quotes.
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  for (std::string& f : fields) {
+    const auto first = f.find_first_not_of(" \t");
+    const auto last = f.find_last_not_of(" \t");
+    f = first == std::string::npos ? std::string() : f.substr(first, last - first + 1);
+  }
+  return fields;
+}
+
+struct Pair {
+  std::string x, y;        // as written (the JSON line repeats them)
+  fs::path pathX, pathY;   // where the pictures are
+};
+
+// The pairs of a CSV file; fails (exit status 2) on a file that cannot be
+// read or whose header does not start with file_x,file_y.
+std::vector<Pair> readPairs(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail("cannot read " + file);
+  const fs::path folder = fs::path(file).parent_path();
+  std::vector<Pair> pairs;
+  std::string line;
+  bool header = true;
+  std::size_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (header && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte order mark
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::vector<std::string> f = csvFields(line);
+    if (header) {
+      if (f.size() < 2 || f[0] != "file_x" || f[1] != "file_y")
+        fail(file + ": the header must start with file_x,file_y");
+      header = false;
+      continue;
+    }
+    if (f.size() < 2 || f[0].empty() || f[1].empty())
+      fail(file + ":" + std::to_string(number) + ": needs two file names");
+    const auto resolve = [&](const std::string& name) {
+      const fs::path p(name);
+      return p.is_absolute() ? p : folder / p;
+    };
+    pairs.push_back({f[0], f[1], resolve(f[0]), resolve(f[1])});
+  }
+  if (header) fail(file + ": no header line");
+  return pairs;
+}
+
+std::string sideError(const std::string& file, const MatchedFace& face) {
+  std::string text = file + ": " + std::string(faceProblemText(face.problem));
+  if (!face.detail.empty()) text += " (" + face.detail + ")";
+  return text;
+}
+
+int runMatch(const Options& o) {
+  std::string embedding = o.embeddingModel;
+  if (embedding.empty()) {
+    // Without --models the setup step's copy serves when the shared folder lacks the model.
+    const std::optional<fs::path> shared = o.modelsGiven ? std::nullopt : ekyc_shared::file(FaceEmbedder::kModelAsset);
+    embedding = shared ? shared->string() : ModelFiles{o.models}.resolve(FaceEmbedder::kModelAsset);
+  }
+  ModelFiles files = modelFiles(o);
+  FaceMatcherSettings settings;
+  if (o.threshold) settings.threshold = *o.threshold;
+  FaceMatcher matcher(settings);
+  if (!matcher.loadModels(files.resolve(files.faceDetection), fs::absolute(embedding).string())) {
+    std::cerr << "ekyc-check: " << matcher.loadError() << "\n";
+    return 1;
+  }
+  std::vector<Pair> pairs;
+  if (o.pairs.empty()) pairs.push_back({o.inputs[0], o.inputs[1], o.inputs[0], o.inputs[1]});
+  else pairs = readPairs(o.pairs);
+
+  Progress progress(!o.pairs.empty() && ::isatty(STDERR_FILENO) ? pairs.size() : 0);
+  int failures = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
+    // Keys in the order a reader expects them: the pair, the score, the verdict, the reason.
+    nlohmann::ordered_json out{{"file_x", p.x}, {"file_y", p.y}};
+    const FaceMatchResult r = matcher.compare(jpeg::readPicture(p.pathX.string(), FaceMatcher::decodeOptions()),
+                                              jpeg::readPicture(p.pathY.string(), FaceMatcher::decodeOptions()));
+    out["score"] = r.score ? nlohmann::ordered_json(*r.score) : nlohmann::ordered_json(nullptr);
+    out["same_person"] = r.samePerson;
+    std::vector<std::string> errors;
+    if (!r.error.empty()) errors.push_back(r.error);
+    if (!r.first.usable() && r.first.problem != FaceProblem::None) errors.push_back(sideError(p.x, r.first));
+    if (!r.second.usable() && r.second.problem != FaceProblem::None) errors.push_back(sideError(p.y, r.second));
+    if (!r.scored()) {
+      ++failures;
+      if (errors.empty()) errors.push_back("not scored");
+    }
+    if (!errors.empty()) {
+      std::string text;
+      for (const std::string& e : errors) text += (text.empty() ? "" : "; ") + e;
+      out["error"] = text;
+    }
+    std::cout << out.dump() << std::endl;
+    progress.step(i + 1, p.y);
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   if (o.quiet) log::setMinLevel(log::Level::Error);
+  if (o.mode == "match") return runMatch(o);
   const std::vector<Input> inputs = collect(o.inputs);
   return o.mode == "face" ? runFace(o, inputs) : runCard(o, inputs);
 }

@@ -10,11 +10,15 @@ std::filesystem::path folder() {
   return EKYC_SHARED_DIR_DEFAULT;
 }
 
+std::filesystem::path cacheFolder() { return EKYC_SHARED_CACHE_DIR; }
+
 std::optional<std::filesystem::path> file(std::string_view relative) {
-  std::filesystem::path p = folder() / relative;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
-  return p;
+  for (const std::filesystem::path& base : {folder(), cacheFolder()}) {
+    std::filesystem::path p = base / relative;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
 }
 
 std::string missing(std::string_view relative) {

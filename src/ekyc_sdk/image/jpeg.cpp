@@ -79,17 +79,22 @@ Decoded decodePicture(std::span<const std::uint8_t> bytes, const DecodeOptions& 
     return {std::nullopt, std::string("not a JPEG picture (") + tjGetErrorStr2(tj.get()) + ")"};
   if (w <= 0 || h <= 0) return {std::nullopt, "not a JPEG picture (no size)"};
 
-  // The largest scale at or below 1 whose picture fits the limit.
+  // The largest scale at or below 1 whose picture fits the limit; with a
+  // wanted long side, the smallest that fits and still reaches it.
   const std::uint64_t limit = std::min(options.maxPixels, ImageUtils::kMaxPixels);
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
   int width = 0, height = 0;
+  const auto pixels = [](int a, int b) { return static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b); };
+  const auto reaches = [&](int a, int b) { return options.minLongSide > 0 && std::max(a, b) >= options.minLongSide; };
   for (int i = 0; factors && i < count; ++i) {
     const tjscalingfactor f = factors[i];
     if (f.num > f.denom) continue;
     const int sw = TJSCALED(w, f), sh = TJSCALED(h, f);
-    if (static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh) > limit) continue;
-    if (static_cast<std::uint64_t>(sw) * sh > static_cast<std::uint64_t>(width) * height) {
+    if (pixels(sw, sh) > limit) continue;
+    const bool better = width == 0 || (reaches(sw, sh) && (!reaches(width, height) || pixels(sw, sh) < pixels(width, height))) ||
+                        (!reaches(width, height) && pixels(sw, sh) > pixels(width, height));
+    if (better) {
       width = sw;
       height = sh;
     }

@@ -38,6 +38,10 @@ struct DecodeOptions {
   // reduced scales (7/8 down to 1/8) that fits; one that does not fit even
   // at 1/8 is refused.  At most ImageUtils::kMaxPixels.
   std::uint64_t maxPixels = kDefaultMaxPixels;
+  // When above 0, a larger picture is decoded at the smallest of the
+  // decoder's reduced scales whose longer side still has this many pixels
+  // (much faster, for a caller that needs no more).
+  int minLongSide = 0;
 };
 
 // A decoded picture, or why there is none.

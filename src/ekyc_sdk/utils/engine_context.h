@@ -17,6 +17,7 @@ struct ModelFiles {
   std::string faceDetection = "models/face_detection_back.tflite";
   std::string faceLiveness = "models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite";
   std::string cardLiveness = "models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite";
+  std::string faceEmbedding = "models/face_embedding_mobilefacenet.tflite";
 
   std::string resolve(const std::string& name) const {
     if (!name.empty() && name.front() == '/') return name;

@@ -6,6 +6,7 @@ namespace {
 // Every operator the runtime supports; a code missing here fails the load
 // with "unsupported operator NAME".
 const OperatorDef* const kOperators[] = {
+    &operators::kAbs,
     &operators::kAdd,
     &operators::kAveragePool2D,
     &operators::kConcatenation,

@@ -6,6 +6,7 @@
 
 namespace ekyc_sdk::runtime::operators {
 
+extern const OperatorDef kAbs;
 extern const OperatorDef kAdd;
 extern const OperatorDef kAveragePool2D;
 extern const OperatorDef kConcatenation;
